@@ -1,0 +1,16 @@
+#pragma once
+// The script registration, one function per area, each in its own source
+// file (script/register_<area>.cpp) so that no translation unit carries more
+// than a handful of bound classes. The module entry joins them, in the order
+// of script_entry.cpp: base classes are registered before derived ones.
+
+#include <luabind/scope.hpp>
+
+namespace Vexa::Script {
+
+luabind::scope RegisterObjectModel();   // IUnknow, IDataSL
+luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
+luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
+luabind::scope RegisterCasts();         // the To... casts
+
+}  // namespace Vexa::Script

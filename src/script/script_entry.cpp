@@ -1,0 +1,51 @@
+// The Lua entry of the main module: opens the binding library, installs the
+// error handler for every engine-to-script call and registers the engine's
+// whole script interface into the global table.
+
+#include <lua.hpp>
+
+#include <exception>
+#include <string>
+
+#include <luabind/luabind.hpp>
+
+#include "script/error_handler.h"
+#include "script/registration.h"
+#include "script/script_module.h"
+#include "vexa/export.h"
+
+namespace {
+
+void OpenEngine(lua_State* L) {
+    using namespace Vexa::Script;
+    luabind::open(L);
+    luabind::set_pcall_callback(&ErrorHandler);
+    luabind::module(L)[
+        RegisterObjectModel(),
+        RegisterCore(),
+        RegisterGlobals(),
+        RegisterCasts()
+    ];
+    ScriptModule::Instance().SetState(L);
+}
+
+}  // namespace
+
+VEXA_EXPORT int luaopen_Kestrune(lua_State* L) {
+    // No C++ exception may unwind through the Lua interpreter (luabind::open
+    // throws when it runs inside a coroutine, for one): catch, leave the
+    // handler, then raise the message as a Lua error.
+    std::string failure;
+    try {
+        OpenEngine(L);
+        return 0;
+    } catch (const luabind::error& e) {
+        failure = lua_isstring(e.state(), -1) ? lua_tostring(e.state(), -1) : e.what();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown error";
+    }
+    lua_pushfstring(L, "Kestrune: %s", failure.c_str());
+    return lua_error(L);
+}

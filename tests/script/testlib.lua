@@ -1,0 +1,55 @@
+-- A small test harness for the engine's Lua script tests: named cases,
+-- checks with readable failures, and a non-zero exit when any case fails.
+
+local M = { failures = 0, cases = 0 }
+
+local function describe(v)
+  if type(v) == "string" then return string.format("%q", v) end
+  return tostring(v)
+end
+
+function M.eq(actual, expected, what)
+  if actual ~= expected then
+    error((what or "value") .. ": expected " .. describe(expected) .. ", got " .. describe(actual), 2)
+  end
+end
+
+function M.near(actual, expected, tolerance, what)
+  tolerance = tolerance or 1e-5
+  if type(actual) ~= "number" or math.abs(actual - expected) > tolerance then
+    error((what or "value") .. ": expected " .. describe(expected) .. " +/- " .. tolerance .. ", got " .. describe(actual), 2)
+  end
+end
+
+function M.truthy(v, what)
+  if not v then error((what or "condition") .. " is not true", 2) end
+end
+
+-- Runs f and expects it to raise an error; returns the error message.
+function M.raises(f, pattern, what)
+  local ok, message = pcall(f)
+  if ok then error((what or "call") .. " did not raise an error", 2) end
+  if pattern and not string.find(tostring(message), pattern) then
+    error((what or "call") .. ": error " .. describe(message) .. " does not match " .. describe(pattern), 2)
+  end
+  return message
+end
+
+function M.case(name, f)
+  M.cases = M.cases + 1
+  local ok, message = xpcall(f, debug.traceback)
+  if ok then
+    io.write("[ OK ] ", name, "\n")
+  else
+    M.failures = M.failures + 1
+    io.write("[FAIL] ", name, "\n", tostring(message), "\n")
+  end
+end
+
+-- Ends the script: exit status 1 when a case failed.
+function M.finish()
+  io.write(string.format("%d cases, %d failed\n", M.cases, M.failures))
+  os.exit(M.failures == 0 and 0 or 1)
+end
+
+return M
