@@ -1,0 +1,34 @@
+#include "core/node_factory.h"
+
+#include <vector>
+
+namespace Vexa {
+
+namespace {
+
+// One row per node class made by id.
+const std::vector<CNodeFactory::Entry>& NodeClasses() {
+    static const std::vector<CNodeFactory::Entry> table = {
+    };
+    return table;
+}
+
+}  // namespace
+
+CNodeFactory::CNodeFactory(ICore* core) : CBuiltinFactory(core, nullptr) {}
+
+const CNodeFactory::Entry* CNodeFactory::Find(int classId) {
+    for (const Entry& entry : NodeClasses())
+        if (entry.classId == classId) return &entry;
+    return nullptr;
+}
+
+int CNodeFactory::Query(IUnknow** out, int classId, void* arg) {
+    const Entry* entry = Find(classId);
+    if (entry == nullptr || out == nullptr) return -1;
+    IUnknow* data = arg != nullptr ? *static_cast<IUnknow**>(arg) : nullptr;
+    *out = entry->create(m_core, data);
+    return 0;
+}
+
+}  // namespace Vexa

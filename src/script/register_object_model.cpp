@@ -1,0 +1,20 @@
+// Script classes of the object model: IUnknow and IDataSL.
+
+#include <luabind/luabind.hpp>
+
+#include "script/registration.h"
+#include "vexa/data_sl.h"
+
+namespace Vexa::Script {
+
+luabind::scope RegisterObjectModel() {
+    using namespace luabind;
+    return class_<IUnknow>("IUnknow")
+               .def("ClassID", &IUnknow::ClassID)
+               .def("AddRef", &IUnknow::AddRef)
+               .def("Release", &IUnknow::Release),
+           class_<IDataSL, IUnknow>("IDataSL")
+               .def("Name", &IDataSL::Name);
+}
+
+}  // namespace Vexa::Script
