@@ -12,5 +12,6 @@ luabind::scope RegisterObjectModel();   // IUnknow, IDataSL
 luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
 luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
 luabind::scope RegisterCasts();         // the To... casts
+luabind::scope RegisterFiles();         // IFile, CFile, CNullFile, GetWorkDirectory, ANSItoUTF8
 
 }  // namespace Vexa::Script

@@ -22,6 +22,7 @@ void OpenEngine(lua_State* L) {
     luabind::set_pcall_callback(&ErrorHandler);
     luabind::module(L)[
         RegisterObjectModel(),
+        RegisterFiles(),
         RegisterCore(),
         RegisterGlobals(),
         RegisterCasts()
