@@ -1,0 +1,89 @@
+// A test engine module: its class object answers the class ids below with
+// small counted objects, and every query and destruction is written to a log
+// that tests read through the exported TestModuleLog.
+
+#include <string>
+
+#include "vexa/class_ids.h"
+#include "vexa/core.h"
+#include "vexa/counted.h"
+#include "vexa/device.h"
+#include "vexa/export.h"
+#include "vexa/requests.h"
+#include "vexa/resource_manager.h"
+
+#ifndef VEXA_TEST_MODULE_NAME
+#define VEXA_TEST_MODULE_NAME "A"
+#endif
+
+namespace {
+
+std::string g_log;
+int g_getClassCalls = 0;
+
+void Log(const std::string& entry) {
+    if (!g_log.empty()) g_log += ";";
+    g_log += entry;
+}
+
+template <class Interface>
+class Logged final : public Vexa::Counted<Interface> {
+public:
+    Logged(int id, std::string name) : m_id(id), m_name(std::move(name)) {}
+    ~Logged() override { Log("~" + m_name); }
+    int ClassID() override { return m_id; }
+
+private:
+    int m_id;
+    std::string m_name;
+};
+
+class TestFactory final : public Vexa::Counted<Vexa::IUnknow> {
+public:
+    explicit TestFactory(int serial) : m_name(std::string("factory") + VEXA_TEST_MODULE_NAME + std::to_string(serial)) {}
+    ~TestFactory() override { Log("~" + m_name); }
+
+    int Query(Vexa::IUnknow** out, int classId, void* arg) override {
+        namespace Id = Vexa::ClassId;
+        switch (classId) {
+        case Id::Package: {
+            const auto* request = static_cast<const Vexa::PackageRequest*>(arg);
+            Log(m_name + ":package(" + (request ? std::to_string(request->mode) : std::string("none")) + ")");
+            *out = new Logged<Vexa::IUnknow>(classId, "package");
+            return 0;
+        }
+        case Id::MeshNode:
+            Log(m_name + ":210");
+            *out = new Logged<Vexa::IUnknow>(classId, std::string("object") + VEXA_TEST_MODULE_NAME);
+            return 0;
+        case Id::Device:
+            Log(m_name + (arg != nullptr ? ":device(core)" : ":device(none)"));
+            *out = new Logged<Vexa::I3Device>(classId, "device");
+            return 0;
+        case Id::ResourceManager:
+            Log(m_name + ":resource-manager");
+            *out = new Logged<Vexa::IResourceManager>(classId, "resource-manager");
+            return 0;
+        default:
+            return -1;
+        }
+    }
+
+private:
+    std::string m_name;
+};
+
+}  // namespace
+
+VEXA_EXPORT Vexa::IUnknow* GetClass(Vexa::ICore* core) {
+    ++g_getClassCalls;
+    Log(std::string("GetClass") + VEXA_TEST_MODULE_NAME + (core != nullptr ? "(core)" : "(null)"));
+    return new TestFactory(g_getClassCalls);
+}
+
+VEXA_EXPORT const char* TestModuleLog() { return g_log.c_str(); }
+
+VEXA_EXPORT void TestModuleResetLog() {
+    g_log.clear();
+    g_getClassCalls = 0;
+}

@@ -1,0 +1,67 @@
+#include "support/test_support.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace Vexa::TestKit {
+
+ScopedWorkDir::ScopedWorkDir(const std::string& name) {
+    namespace fs = std::filesystem;
+    m_previous = fs::current_path().string();
+    fs::path path = fs::path(VEXA_TEST_WORK_DIR) / "scratch" / name;
+    fs::remove_all(path);
+    fs::create_directories(path);
+    m_path = path.string();
+    fs::current_path(path);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(m_previous, ignored);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string TestModulePath(const std::string& name) { return std::string(VEXA_TEST_MODULE_DIR) + "/" + name + ".so"; }
+
+namespace {
+
+void* ModuleSymbol(const std::string& name, const char* symbol) {
+    void* handle = ::dlopen(TestModulePath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) throw std::runtime_error("cannot load test module " + name);
+    // The handle stays open: the module keeps its log for the whole test
+    // program, and the engine's own load of it returns the same library.
+    void* address = ::dlsym(handle, symbol);
+    if (address == nullptr) throw std::runtime_error(std::string("test module lacks ") + symbol);
+    return address;
+}
+
+}  // namespace
+
+std::string TestModuleLog(const std::string& name) {
+    auto log = reinterpret_cast<const char* (*)()>(ModuleSymbol(name, "TestModuleLog"));
+    return log();
+}
+
+void ResetTestModule(const std::string& name) {
+    auto reset = reinterpret_cast<void (*)()>(ModuleSymbol(name, "TestModuleResetLog"));
+    reset();
+}
+
+}  // namespace Vexa::TestKit

@@ -1,0 +1,63 @@
+#pragma once
+// Shared helpers of the engine's test programs: scratch folders, files,
+// the test modules and a few counted objects.
+
+#include <string>
+
+#include "vexa/aabb.h"
+#include "vexa/counted.h"
+
+namespace Vexa::TestKit {
+
+// A fresh, empty folder under the test work folder that is the current
+// directory for the life of the object.
+class ScopedWorkDir {
+public:
+    explicit ScopedWorkDir(const std::string& name);
+    ~ScopedWorkDir();
+    ScopedWorkDir(const ScopedWorkDir&) = delete;
+    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_previous;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+// The full path of a test module built from tests/doubles/modules.
+std::string TestModulePath(const std::string& name);
+// The log a test module keeps of its queries and destructions; ResetTestModule
+// empties it.
+std::string TestModuleLog(const std::string& name);
+void ResetTestModule(const std::string& name);
+
+// A counted object that tells when it ends.
+class TrackedObject final : public Counted<IUnknow> {
+public:
+    explicit TrackedObject(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
+    ~TrackedObject() override {
+        if (m_destroyed != nullptr) *m_destroyed = true;
+    }
+    int Count() const { return m_refCount; }
+
+private:
+    bool* m_destroyed;
+};
+
+// A bounding volume that does nothing: stands in for a frustum.
+class PlainAABB final : public Counted<IAABB> {
+public:
+    int ClassID() override { return 17; }
+    IDataSL* Copy() override { return nullptr; }
+    const char* Name() override { return ""; }
+    void SetLoadFlags(short) override {}
+    bool Save(IFile*) override { return false; }
+    bool Load(IFile*) override { return false; }
+    int Count() const { return m_refCount; }
+};
+
+}  // namespace Vexa::TestKit
