@@ -9,6 +9,10 @@
 namespace Vexa::Script {
 
 luabind::scope RegisterObjectModel();   // IUnknow, IDataSL
+luabind::scope RegisterVectors();       // Vec2, Vec3, Vec4, Quat
+luabind::scope RegisterMatrices();      // Mat2, Mat3, Mat4
+luabind::scope RegisterTransform();     // Transform
+luabind::scope RegisterMathFunctions(); // Vec3Normalize, Quat..., Random..., Bit...
 luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
 luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
 luabind::scope RegisterCasts();         // the To... casts

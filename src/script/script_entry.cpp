@@ -22,6 +22,10 @@ void OpenEngine(lua_State* L) {
     luabind::set_pcall_callback(&ErrorHandler);
     luabind::module(L)[
         RegisterObjectModel(),
+        RegisterVectors(),
+        RegisterMatrices(),
+        RegisterTransform(),
+        RegisterMathFunctions(),
         RegisterFiles(),
         RegisterCore(),
         RegisterGlobals(),
