@@ -97,7 +97,9 @@ int cFile::Length() {
 int cFile::Read(void* buffer, int size) {
     if (m_stream == nullptr || buffer == nullptr || size <= 0) return 0;
     TurnTo(Direction::Reading);
-    const size_t count = std::fread(buffer, 1, static_cast<size_t>(size), m_stream);
+    // The stream belongs to this object and the engine runs on one thread:
+    // the unlocked call saves the stream lock on every small value read.
+    const size_t count = ::fread_unlocked(buffer, 1, static_cast<size_t>(size), m_stream);
     if (count < static_cast<size_t>(size) && std::ferror(m_stream) != 0) {
         // No more bytes will come (a write-only stream, an I/O error).
         std::clearerr(m_stream);
@@ -110,7 +112,7 @@ int cFile::Write(const void* data, int size) {
     if (m_stream == nullptr || size < 0 || (data == nullptr && size > 0)) return -1;
     if (size == 0) return 0;
     TurnTo(Direction::Writing);
-    const size_t count = std::fwrite(data, 1, static_cast<size_t>(size), m_stream);
+    const size_t count = ::fwrite_unlocked(data, 1, static_cast<size_t>(size), m_stream);
     if (count < static_cast<size_t>(size)) std::clearerr(m_stream);
     return static_cast<int>(count);
 }

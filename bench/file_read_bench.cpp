@@ -1,0 +1,98 @@
+// Reading 16 MB through cFile against a plain fread of the same bytes: bulk
+// Read should stay within 1.2x of fread; ReadFloat shows the cost of one
+// value per call. Prints each ratio to the fread baseline of the same run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/file.h"
+
+namespace {
+
+constexpr int kBytes = 16 << 20;
+constexpr int kChunk = 64 << 10;
+const char* const kPath = "file_read_bench.bin";
+
+void MakeInput() {
+    std::vector<float> values(kBytes / sizeof(float));
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i);
+    FILE* out = std::fopen(kPath, "wb");
+    std::fwrite(values.data(), 1, kBytes, out);
+    std::fclose(out);
+}
+
+void Fread(benchmark::State& state) {
+    std::vector<char> buffer(kChunk);
+    for (auto _ : state) {
+        FILE* in = std::fopen(kPath, "rb");
+        size_t total = 0;
+        while (size_t got = std::fread(buffer.data(), 1, buffer.size(), in)) total += got;
+        std::fclose(in);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBytes));
+}
+
+void FileRead(benchmark::State& state) {
+    std::vector<char> buffer(kChunk);
+    for (auto _ : state) {
+        Vexa::cFile file;
+        file.Open(kPath, Vexa::cFile::Mode::Read);
+        size_t total = 0;
+        while (int got = file.Read(buffer.data(), kChunk)) total += got;
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBytes));
+}
+
+void FileReadFloat(benchmark::State& state) {
+    for (auto _ : state) {
+        Vexa::cFile file;
+        file.Open(kPath, Vexa::cFile::Mode::Read);
+        float sum = 0;
+        for (int i = 0; i < kBytes / 4; ++i) sum += file.ReadFloat();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kBytes));
+}
+
+BENCHMARK(Fread)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileReadFloat)->Unit(benchmark::kMillisecond);
+
+// Console output plus the time per iteration of each run, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MakeInput();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto baseline = reporter.times.find("Fread");
+    if (baseline != reporter.times.end() && baseline->second > 0) {
+        for (const auto& [name, time] : reporter.times) {
+            if (name == "Fread") continue;
+            std::printf("%s / fread: %.2fx real, %.2fx cpu\n", name.c_str(), time / baseline->second,
+                        reporter.cpuTimes[name] / reporter.cpuTimes["Fread"]);
+        }
+    }
+    std::remove(kPath);
+    return 0;
+}
