@@ -57,7 +57,8 @@ void QuatToMatrix(MatriX3* out, const Quaternion* q);
 // The other direction, named as scripts know it: *out = the quaternion of the
 // rotation part of m. m must be a rotation (orthonormal, determinant +1) for
 // a meaningful result. Returns false, leaving *out unchanged, when no
-// conversion branch is numerically safe (a matrix far from a rotation).
+// conversion branch is numerically safe; for a finite matrix one always is,
+// so in practice that means NaN entries.
 bool QuatToMatrix(Quaternion* out, const MatriX4* m);
 bool QuatToMatrix(Quaternion* out, const MatriX3* m);
 

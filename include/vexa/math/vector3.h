@@ -45,8 +45,8 @@ inline Vector3 operator-(const Vector3& a, float f) {
 inline Vector3 operator*(const Vector3& a, float f) {
     return Vector3(float(double(a.x) * f), float(double(a.y) * f), float(double(a.z) * f));
 }
-// Scales by the reciprocal, as the engine always has: scripts may observe the
-// last-bit difference to a true division.
+// Multiplies by the reciprocal, as the engine always has; with the reciprocal
+// kept in double the result rounds like a true division.
 inline Vector3 operator/(const Vector3& a, float f) {
     const double r = 1.0 / f;
     return Vector3(float(a.x * r), float(a.y * r), float(a.z * r));
