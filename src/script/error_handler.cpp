@@ -40,6 +40,12 @@ bool CallScriptHandler(lua_State* L, const char* message) {
 
 }  // namespace
 
+void ReportScriptError(lua_State* L, const std::string& message) {
+    if (L == nullptr) L = ScriptModule::Instance().State();
+    if (L == nullptr || g_inScriptHandler) return;
+    CallScriptHandler(L, message.c_str());
+}
+
 int ErrorHandler(lua_State* L) {
     lua_Debug record {};
     std::string message;

@@ -1,11 +1,11 @@
-// The engine-module entry of the main module, so that listing the main
-// module itself in "modules.win32" registers its class object.
+// The engine-module entry of the main module: listing the main module itself
+// in "modules.win32" makes its logic system the core's class object.
 
-#include "vexa/core.h"
+#include <new>
+
+#include "script/logic_system.h"
 #include "vexa/export.h"
 
-VEXA_EXPORT Vexa::IUnknow* GetClass(Vexa::ICore* /*core*/) {
-    // The main module's class object is the logic system; until it is built
-    // the module answers no class object and the core adds nothing.
-    return nullptr;
+VEXA_EXPORT Vexa::IUnknow* GetClass(Vexa::ICore* core) {
+    return new (std::nothrow) Vexa::CLogicSystem(core);
 }

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/memory_info.h"
+#include "script/logic_system.h"
 #include "script/registration.h"
 #include "script/script_module.h"
 
@@ -26,7 +27,12 @@ bool Startup() {
 
 void Shutdown() { ScriptModule::Instance().Shutdown(); }
 
-ICore* GetCore() { return ScriptModule::Instance().GetCore(); }
+// The logic system's core when there is a logic system, else the module's.
+ICore* GetCore() {
+    ScriptModule& module = ScriptModule::Instance();
+    if (CLogicSystem* logic = module.GetLogicSystem()) return logic->GetCore();
+    return module.GetCore();
+}
 
 // Seconds since the first call; the first call answers 0. Differences of the
 // 32-bit millisecond tick stay right across one wrap of the tick.

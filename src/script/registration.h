@@ -14,6 +14,10 @@ luabind::scope RegisterMatrices();      // Mat2, Mat3, Mat4
 luabind::scope RegisterTransform();     // Transform
 luabind::scope RegisterMathFunctions(); // Vec3Normalize, Quat..., Random..., Bit...
 luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
+luabind::scope RegisterNodes();         // IGhost, INode3D
+luabind::scope RegisterPackages();      // IPackage, IM2Archive
+luabind::scope RegisterInputArgs();     // the input event records
+luabind::scope RegisterLogicSystem();   // ILogicSystem, QueryResourceArg, ITimer, GetLogicSystem, GetTimer
 luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
 luabind::scope RegisterCasts();         // the To... casts
 luabind::scope RegisterFiles();         // IFile, CFile, CNullFile, GetWorkDirectory, ANSItoUTF8

@@ -28,6 +28,10 @@ void OpenEngine(lua_State* L) {
         RegisterMathFunctions(),
         RegisterFiles(),
         RegisterCore(),
+        RegisterNodes(),
+        RegisterPackages(),
+        RegisterInputArgs(),
+        RegisterLogicSystem(),
         RegisterGlobals(),
         RegisterCasts()
     ];

@@ -5,6 +5,7 @@
 #include <luabind/get_main_thread.hpp>
 
 #include "core/core.h"
+#include "script/logic_system.h"
 
 namespace Vexa::Script {
 
@@ -46,12 +47,23 @@ int ScriptModule::OnStateClosed(lua_State* L) {
         module.m_errorHandlerRef = LUA_NOREF;
         module.m_errorHandlerState = nullptr;
     }
-    if (module.m_state == L) module.m_state = nullptr;
+    if (module.m_state == L) {
+        if (module.m_timers)
+            for (CMyTimer& timer : *module.m_timers) timer.DropScriptReferences();
+        if (module.m_logicSystem != nullptr) module.m_logicSystem->DropScriptReferences();
+        module.m_state = nullptr;
+    }
     return 0;
 }
 
 void ScriptModule::AddCloseListener(std::function<void(lua_State*)> listener) {
     m_closeListeners.push_back(std::move(listener));
+}
+
+CMyTimer* ScriptModule::GetTimer(int index) {
+    if (index < 0 || index > 2) return nullptr;
+    if (!m_timers) m_timers = std::make_unique<std::array<CMyTimer, 3>>();
+    return &(*m_timers)[index];
 }
 
 void ScriptModule::Startup() { m_core = new Core(); }

@@ -4,8 +4,12 @@
 // error handler. Script references held here are dropped when that Lua state
 // closes, so nothing touches a closed state.
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "script/script_timer.h"
 
 struct lua_State;
 
@@ -43,6 +47,10 @@ public:
     // returns whether it did.
     bool PushErrorHandler(lua_State* L) const;
 
+    // Script timer index (0 to 2; the three are made together on first use),
+    // or null for any other index.
+    CMyTimer* GetTimer(int index);
+
     // Called with the closing state before its references become invalid.
     void AddCloseListener(std::function<void(lua_State*)> listener);
 
@@ -56,6 +64,7 @@ private:
     int m_errorHandlerRef = -2;  // LUA_NOREF
     lua_State* m_errorHandlerState = nullptr;  // main thread owning the reference
     std::vector<std::function<void(lua_State*)>> m_closeListeners;
+    std::unique_ptr<std::array<CMyTimer, 3>> m_timers;
 };
 
 }  // namespace Vexa::Script

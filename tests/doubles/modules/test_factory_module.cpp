@@ -9,8 +9,10 @@
 #include "vexa/counted.h"
 #include "vexa/device.h"
 #include "vexa/export.h"
+#include "vexa/package.h"
 #include "vexa/requests.h"
 #include "vexa/resource_manager.h"
+#include "doubles/recording_device.h"
 
 #ifndef VEXA_TEST_MODULE_NAME
 #define VEXA_TEST_MODULE_NAME "A"
@@ -38,6 +40,18 @@ private:
     std::string m_name;
 };
 
+class LoggedPackage final : public Vexa::Counted<Vexa::IPackage> {
+public:
+    ~LoggedPackage() override { Log("~package"); }
+    int ClassID() override { return Vexa::ClassId::Package; }
+    Vexa::IFile* Open(const char*, int) override { return nullptr; }
+};
+
+class LoggedDevice final : public Vexa::TestKit::RecordingDevice {
+public:
+    ~LoggedDevice() override { Log("~device"); }
+};
+
 class TestFactory final : public Vexa::Counted<Vexa::IUnknow> {
 public:
     explicit TestFactory(int serial) : m_name(std::string("factory") + VEXA_TEST_MODULE_NAME + std::to_string(serial)) {}
@@ -49,7 +63,7 @@ public:
         case Id::Package: {
             const auto* request = static_cast<const Vexa::PackageRequest*>(arg);
             Log(m_name + ":package(" + (request ? std::to_string(request->mode) : std::string("none")) + ")");
-            *out = new Logged<Vexa::IUnknow>(classId, "package");
+            *out = new LoggedPackage();
             return 0;
         }
         case Id::MeshNode:
@@ -58,7 +72,7 @@ public:
             return 0;
         case Id::Device:
             Log(m_name + (arg != nullptr ? ":device(core)" : ":device(none)"));
-            *out = new Logged<Vexa::I3Device>(classId, "device");
+            *out = new LoggedDevice();
             return 0;
         case Id::ResourceManager:
             Log(m_name + ":resource-manager");

@@ -1,0 +1,221 @@
+#include "script/logic_system.h"
+
+#include <lua.hpp>
+
+#include <vector>
+
+#include <luabind/luabind.hpp>
+
+#include "core/frustum_hooks.h"
+#include "io/file.h"
+#include "script/lua_table.h"
+#include "script/script_module.h"
+#include "script/script_reference.h"
+#include "vexa/archive.h"
+#include "vexa/class_ids.h"
+#include "vexa/core.h"
+#include "vexa/device.h"
+#include "vexa/factory_manager.h"
+#include "vexa/package.h"
+#include "vexa/requests.h"
+
+namespace Vexa {
+
+namespace {
+
+int CreateFile(CLogicSystem&, IUnknow** out, void*) {
+    *out = new cFile();
+    return 0;
+}
+
+int CreateLuaTable(CLogicSystem&, IUnknow** out, void* arg) {
+    IUnknow* table = Script::CLuaTable::ForGlobal(static_cast<const char*>(arg));
+    if (table == nullptr) return -1;
+    *out = table;
+    return 0;
+}
+
+int AnswerItself(CLogicSystem& system, IUnknow** out, void*) {
+    system.AddRef();
+    *out = &system;
+    return 0;
+}
+
+// One row per class the logic system creates.
+const std::vector<CLogicSystem::Entry>& LogicClasses() {
+    static const std::vector<CLogicSystem::Entry> table = {
+        {ClassId::File, &CreateFile},
+        {ClassId::LuaTable, &CreateLuaTable},
+        {ClassId::LogicSystem, &AnswerItself},
+    };
+    return table;
+}
+
+// Asks the core's factory manager; the object (one reference) or null.
+IUnknow* Create(ICore* core, int classId, void* arg, int* result = nullptr) {
+    IUnknow* out = nullptr;
+    IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr;
+    const int code = manager != nullptr ? manager->Query(&out, classId, arg) : -1;
+    if (result != nullptr) *result = code;
+    return out;
+}
+
+// The reference in object as a T, or null (and the object released) when it
+// is none.
+template <class T>
+T* AdoptAs(IUnknow* object) {
+    if (object == nullptr) return nullptr;
+    if (T* typed = dynamic_cast<T*>(object)) return typed;
+    object->Release();
+    return nullptr;
+}
+
+}  // namespace
+
+CLogicSystem::CLogicSystem(ICore* core) : m_core(core) {
+    Script::ScriptModule::Instance().SetLogicSystem(this);
+    if (m_core != nullptr) {
+        m_core->HoldObject(this);
+        m_companion = Create(m_core, ClassId::LogicCompanion, nullptr);
+        AddFrustumHooks(m_core);
+    }
+}
+
+CLogicSystem::~CLogicSystem() {
+    Script::ScriptModule& module = Script::ScriptModule::Instance();
+    module.ClearErrorHandler();
+    m_callbacks.clear();
+    SafeRelease(m_sceneObject);
+    SafeRelease(m_companion);
+    if (module.GetLogicSystem() == this) module.SetLogicSystem(nullptr);
+}
+
+int CLogicSystem::ClassID() { return ClassId::LogicSystem; }
+
+int CLogicSystem::Query(IUnknow** out, int classId, void* arg) {
+    if (out == nullptr) return -1;
+    for (const Entry& entry : LogicClasses())
+        if (entry.classId == classId) return entry.create(*this, out, arg);
+    return -1;
+}
+
+void CLogicSystem::DropScriptReferences() { m_callbacks.clear(); }
+
+int CLogicSystem::AddInputCallback(int type, const luabind::object& function) {
+    if (type > 100) return -1;
+    m_callbacks[type].push_back(Script::KeepOnMainThread(function));
+    return 0;
+}
+
+int CLogicSystem::CallbackResult(const luabind::object& result) const {
+    if (luabind::type(result) != LUA_TNUMBER) return -1;
+    lua_State* L = result.interpreter();
+    result.push(L);
+    const lua_Integer value = lua_tointeger(L, -1);
+    lua_pop(L, 1);
+    return value == 0 ? 0 : -1;
+}
+
+template <class... Args>
+int CLogicSystem::Dispatch(int type, const Args&... args) {
+    auto found = m_callbacks.find(type);
+    if (found == m_callbacks.end()) return -1;
+    // A callback may register more callbacks: call the ones there now.
+    const std::vector<luabind::object> callbacks = found->second;
+    int result = -1;
+    for (const luabind::object& callback : callbacks) {
+        try {
+            if (CallbackResult(luabind::call_function<luabind::object>(callback, args...)) == 0) result = 0;
+        } catch (const luabind::error& e) {
+            Script::TakeCallError(e.state());
+        } catch (const std::exception&) {
+        }
+    }
+    return result;
+}
+
+// A null record reaches the script as nil.
+int CLogicSystem::OnCursorEvent(MouseCursorArg* arg) { return Dispatch(InputEventType::Cursor, arg); }
+int CLogicSystem::OnWheelEvent(MouseWheelArg* arg) { return Dispatch(InputEventType::Wheel, arg); }
+int CLogicSystem::OnMotionEvent(MouseMotionArg* arg) { return Dispatch(InputEventType::Motion, arg); }
+int CLogicSystem::OnButtonEvent1(MouseButtonArg* arg) { return Dispatch(InputEventType::Button1, arg); }
+int CLogicSystem::OnKeyEvent1(KeyCharArg* arg) { return Dispatch(InputEventType::Key, arg); }
+int CLogicSystem::OnKeyEvent2(KeyCharArg* arg) { return Dispatch(InputEventType::Key, arg); }
+int CLogicSystem::OnButtonEvent3(MouseButtonArg* arg) { return Dispatch(InputEventType::Button3, arg); }
+int CLogicSystem::OnButtonEvent4(MouseButtonArg* arg) { return Dispatch(InputEventType::Button4, arg); }
+int CLogicSystem::OnResizeEvent(WindowResizeArg* arg) { return Dispatch(InputEventType::Resize, arg); }
+int CLogicSystem::OnIntegerEvent(int value) { return Dispatch(InputEventType::Integer, value); }
+int CLogicSystem::OnPlainEvent() { return Dispatch(InputEventType::Plain); }
+
+int CLogicSystem::SetSceneObject(IUnknow* object) {
+    if (object != nullptr) object->AddRef();
+    SafeRelease(m_sceneObject);
+    // Every factory hears that the scene object changed.
+    if (IFactoryManager* manager = m_core != nullptr ? m_core->GetFactoryManager() : nullptr)
+        manager->Query(nullptr, ClassId::SceneObjectNotice, nullptr);
+    m_sceneObject = object;
+    return 0;
+}
+
+IPackage* CLogicSystem::CreatePackage(int mode, const char* name, const char* password) {
+    PackageRequest request{mode, name != nullptr ? name : "", password != nullptr ? password : ""};
+    int code = -1;
+    IUnknow* package = Create(m_core, ClassId::Package, &request, &code);
+    if (code != 0) {
+        if (package != nullptr) package->Release();
+        return nullptr;
+    }
+    return AdoptAs<IPackage>(package);
+}
+
+IUnknow* CLogicSystem::CreateClass(int classId) { return CreateResource(classId, nullptr); }
+
+IUnknow* CLogicSystem::CreateResource(int classId, LuaQueryResourceArg* query) {
+    if (query == nullptr) return Create(m_core, classId, nullptr);
+    ResourceRequest request;
+    request.name = query->sName.c_str();
+    return Create(m_core, classId, &request);
+}
+
+IM2Archive* CLogicSystem::CreateArchive(const char* name) {
+    OpenRequest request;
+    request.mode = 2;
+    request.text = name;
+    return AdoptAs<IM2Archive>(Create(m_core, ClassId::M2Archive, &request));
+}
+
+I3Device* CLogicSystem::Device() const { return m_core != nullptr ? m_core->Get3Device() : nullptr; }
+
+MatriX4 CLogicSystem::GetCurrentMatrix(int which) {
+    static constexpr int kCodes[] = {DeviceMatrix::Projection, DeviceMatrix::ModelView,
+                                     DeviceMatrix::WindowToNormalized};
+    MatriX4 m;
+    I3Device* device = Device();
+    if (device != nullptr && which >= 0 && which <= 2) device->GetMatrix(kCodes[which], &m);
+    return m;
+}
+
+void CLogicSystem::GetRayDir(Vector3* nearPoint, Vector3* farPoint, Vector3* screen) {
+    if (screen == nullptr) return;
+    I3Device* device = Device();
+    MatriX4 window, view, projection;
+    if (device != nullptr) {
+        device->GetMatrix(DeviceMatrix::WindowToNormalized, &window);
+        device->GetMatrix(DeviceMatrix::ModelView, &view);
+        device->GetMatrix(DeviceMatrix::Projection, &projection);
+    }
+    // A singular camera matrix leaves the identity in place.
+    MatriX4 unproject;
+    Inverse(&unproject, projection * view);
+    const Vector3 nearScreen{screen->x, screen->y, -1.0f};
+    const Vector3 farScreen{screen->x, screen->y, 1.0f};
+    if (nearPoint != nullptr) *nearPoint = TransformCoord(TransformCoord(nearScreen, window), unproject);
+    if (farPoint != nullptr) *farPoint = TransformCoord(TransformCoord(farScreen, window), unproject);
+    if (device != nullptr) {
+        int first = 0;
+        int second = 0;
+        device->ScreenQuery(static_cast<int>(screen->x), static_cast<int>(screen->y), &first, &second);
+    }
+}
+
+}  // namespace Vexa
