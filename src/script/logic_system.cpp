@@ -8,6 +8,7 @@
 
 #include "core/frustum_hooks.h"
 #include "io/file.h"
+#include "script/callback_adapters.h"
 #include "script/lua_table.h"
 #include "script/script_module.h"
 #include "script/script_reference.h"
@@ -35,6 +36,12 @@ int CreateLuaTable(CLogicSystem&, IUnknow** out, void* arg) {
     return 0;
 }
 
+template <class Adapter>
+int CreateAdapter(CLogicSystem&, IUnknow** out, void*) {
+    *out = new Adapter();
+    return 0;
+}
+
 int AnswerItself(CLogicSystem& system, IUnknow** out, void*) {
     system.AddRef();
     *out = &system;
@@ -47,6 +54,12 @@ const std::vector<CLogicSystem::Entry>& LogicClasses() {
         {ClassId::File, &CreateFile},
         {ClassId::LuaTable, &CreateLuaTable},
         {ClassId::LogicSystem, &AnswerItself},
+        {ClassId::LuaAnimationCallback, &CreateAdapter<Script::CLuaAnimationCallback>},
+        {ClassId::LuaCallbackNodeCBE, &CreateAdapter<Script::CLuaCallbackNodeCBE>},
+        {ClassId::LuaCallbackBoneCBE, &CreateAdapter<Script::CLuaCallbackBoneCBE>},
+        {ClassId::LuaParticleCallback, &CreateAdapter<Script::CLuaParticleCallback>},
+        {ClassId::LuaRigidBodyCallback, &CreateAdapter<Script::CLuaRigidBodyCallback>},
+        {ClassId::LuaFootpointActor, &CreateAdapter<Script::CLuaFootpointActor>},
     };
     return table;
 }

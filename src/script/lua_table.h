@@ -7,12 +7,13 @@
 
 #include <luabind/object.hpp>
 
+#include "script/script_value_holder.h"
 #include "vexa/counted.h"
 #include "vexa/lua_table.h"
 
 namespace Vexa::Script {
 
-class CLuaTable final : public Counted<IMyLuaTable> {
+class CLuaTable final : public Counted<IMyLuaTable>, private ScriptValueHolder {
 public:
     explicit CLuaTable(const luabind::object& value);
 
@@ -27,6 +28,8 @@ public:
     static CLuaTable* ForGlobal(const char* name);
 
 private:
+    void DropScriptReferences() override { m_value = luabind::object(); }
+
     // The field key when the value is a table and the field has the given
     // Lua type; otherwise reports the mismatch and answers nil.
     luabind::object Field(const char* key, int luaType, const char* expected);

@@ -1,30 +1,20 @@
-// The To... casts: the same object typed as another interface when it is
-// one (a run-time type test across the class tree), else nil. No reference
-// is added.
+// The To... casts of the object model and the node tree; each area that
+// registers further classes registers its own casts beside them.
 
 #include <luabind/luabind.hpp>
 
+#include "io/file.h"
+#include "script/cast.h"
 #include "script/registration.h"
-#include "vexa/unknown.h"
+#include "vexa/file.h"
+#include "vexa/node.h"
 
 namespace Vexa::Script {
 
-namespace {
-
-template <class T>
-T* CastTo(IUnknow* object) {
-    return dynamic_cast<T*>(object);
-}
-
-template <class T>
-luabind::scope Cast(const char* name) {
-    return luabind::def(name, &CastTo<T>);
-}
-
-}  // namespace
-
 luabind::scope RegisterCasts() {
-    return luabind::scope();
+    return Cast<INode3D>("ToINode3D"),
+           Cast<IFile>("ToIFile"),
+           Cast<cFile>("ToFile");
 }
 
 }  // namespace Vexa::Script

@@ -9,7 +9,6 @@
 #include <lua.hpp>
 
 #include <luabind/luabind.hpp>
-#include <luabind/object.hpp>
 #include <luabind/out_value_policy.hpp>
 
 #include "script/registration.h"
@@ -20,13 +19,41 @@
 
 namespace Vexa::Script {
 
+// A result that is one of the call's own arguments (by stack index), or nil
+// for index 0: hands back the script's value itself without the registry
+// round trip of a luabind::object.
+struct ArgumentResult {
+    int index;
+};
+
+}  // namespace Vexa::Script
+
+namespace luabind {
+
+template <>
+struct default_converter<Vexa::Script::ArgumentResult>
+    : native_converter_base<Vexa::Script::ArgumentResult> {
+    // Only ever a result: no script value converts into it.
+    static int compute_score(lua_State*, int) { return -1; }
+    Vexa::Script::ArgumentResult from(lua_State*, int) { return {0}; }
+    void to(lua_State* L, const Vexa::Script::ArgumentResult& r) {
+        if (r.index > 0) {
+            lua_pushvalue(L, r.index);
+        } else {
+            lua_pushnil(L);
+        }
+    }
+};
+
+}  // namespace luabind
+
+namespace Vexa::Script {
+
 namespace {
 
 // Returns the script's own out value (not a copy), or nil for a zero vector.
-// The state parameter takes no script argument: out is still argument 1.
-luabind::object Vec3NormalizeScript(lua_State* L, Vector3& out, const Vector3& in) {
-    if (Vec3Normalize(&out, &in) == nullptr) return luabind::object();
-    return luabind::object(luabind::from_stack(L, 1));
+ArgumentResult Vec3NormalizeScript(Vector3& out, const Vector3& in) {
+    return {Vec3Normalize(&out, &in) != nullptr ? 1 : 0};
 }
 
 float QuatNormalizeScript(Quaternion& out, const Quaternion& in) { return QuatNormalize(&out, &in); }

@@ -17,6 +17,7 @@ luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterInputArgs();     // the input event records
+luabind::scope RegisterCallbacks();     // the callback interfaces and their script adapters
 luabind::scope RegisterLogicSystem();   // ILogicSystem, QueryResourceArg, ITimer, GetLogicSystem, GetTimer
 luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
 luabind::scope RegisterCasts();         // the To... casts

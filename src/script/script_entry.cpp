@@ -31,6 +31,7 @@ void OpenEngine(lua_State* L) {
         RegisterNodes(),
         RegisterPackages(),
         RegisterInputArgs(),
+        RegisterCallbacks(),
         RegisterLogicSystem(),
         RegisterGlobals(),
         RegisterCasts()

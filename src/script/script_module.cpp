@@ -6,6 +6,7 @@
 
 #include "core/core.h"
 #include "script/logic_system.h"
+#include "script/script_value_holder.h"
 
 namespace Vexa::Script {
 
@@ -51,6 +52,7 @@ int ScriptModule::OnStateClosed(lua_State* L) {
         if (module.m_timers)
             for (CMyTimer& timer : *module.m_timers) timer.DropScriptReferences();
         if (module.m_logicSystem != nullptr) module.m_logicSystem->DropScriptReferences();
+        ScriptValueHolder::DropAll();
         module.m_state = nullptr;
     }
     return 0;

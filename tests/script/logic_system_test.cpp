@@ -27,7 +27,10 @@ using TestKit::LuaState;
 
 std::string Global(lua_State* L, const char* name) {
     lua_getglobal(L, name);
-    std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : (lua_isnil(L, -1) ? "nil" : "(value)");
+    std::string value = lua_isstring(L, -1)    ? lua_tostring(L, -1)
+                        : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                        : lua_isnil(L, -1)     ? "nil"
+                                               : "(value)";
     lua_pop(L, 1);
     return value;
 }
