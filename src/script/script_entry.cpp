@@ -16,8 +16,31 @@
 
 namespace {
 
+// Registry key marking a state the engine was registered into: opening the
+// module again on that state must not register every function a second
+// time (luabind would add each as an ambiguous overload of itself).
+char g_registeredKey = 0;
+
+bool IsRegistered(lua_State* L) {
+    lua_pushlightuserdata(L, &g_registeredKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool registered = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return registered;
+}
+
+void MarkRegistered(lua_State* L) {
+    lua_pushlightuserdata(L, &g_registeredKey);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 void OpenEngine(lua_State* L) {
     using namespace Vexa::Script;
+    if (IsRegistered(L)) {
+        ScriptModule::Instance().SetState(L);
+        return;
+    }
     luabind::open(L);
     luabind::set_pcall_callback(&ErrorHandler);
     luabind::module(L)[
@@ -36,6 +59,7 @@ void OpenEngine(lua_State* L) {
         RegisterGlobals(),
         RegisterCasts()
     ];
+    MarkRegistered(L);
     ScriptModule::Instance().SetState(L);
 }
 

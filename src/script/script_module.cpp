@@ -24,6 +24,9 @@ ScriptModule& ScriptModule::Instance() {
 }
 
 void ScriptModule::SetState(lua_State* L) {
+    // The engine calls into scripts on the main thread, never on a coroutine
+    // that may be gone by then.
+    if (lua_State* main = luabind::get_main_thread(L)) L = main;
     m_state = L;
     lua_pushlightuserdata(L, &g_stateSentinelKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
