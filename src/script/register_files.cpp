@@ -9,6 +9,7 @@
 #include "io/null_file.h"
 #include "platform/path.h"
 #include "script/registration.h"
+#include "script/script_held.h"
 
 namespace Vexa::Script {
 
@@ -61,10 +62,10 @@ luabind::scope RegisterFiles() {
                .def("WriteLine", static_cast<TextWrite>(&IFile::WriteLine))
                .def("Seek", &IFile::Seek)
                .def("Flush", &IFile::Flush),
-           class_<CNullFile, IFile>("CNullFile")
+           class_<CNullFile, IFile, ScriptHeld<CNullFile>>("CNullFile")
                .def(constructor<const char*>())
                .def("DependencePathName", &IFile::DependencePathName),
-           class_<cFile, IFile>("CFile")
+           class_<cFile, IFile, ScriptHeld<cFile>>("CFile")
                .def(constructor<>())
                .def("Open", &cFile::Open)
                .def("ReadLine", static_cast<LineRead>(&IFile::ReadLine))

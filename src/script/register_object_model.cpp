@@ -3,6 +3,7 @@
 #include <luabind/luabind.hpp>
 
 #include "script/registration.h"
+#include "script/script_held.h"
 #include "vexa/data_sl.h"
 
 namespace Vexa::Script {
@@ -12,7 +13,7 @@ luabind::scope RegisterObjectModel() {
     return class_<IUnknow>("IUnknow")
                .def("ClassID", &IUnknow::ClassID)
                .def("AddRef", &IUnknow::AddRef)
-               .def("Release", &IUnknow::Release),
+               .def("Release", &ScriptRelease),
            class_<IDataSL, IUnknow>("IDataSL")
                .def("Name", &IDataSL::Name);
 }

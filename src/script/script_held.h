@@ -1,0 +1,59 @@
+#pragma once
+// How scripts hold the counted objects they construct themselves (CFile(),
+// CNullFile(path), ...): the script value owns the creator's reference and
+// releases it when it is collected, so an engine part that took a reference
+// of its own keeps the object alive after the script let it go. Use it as
+// the holder of the script class:
+//
+//   class_<cFile, IFile, ScriptHeld<cFile>>("CFile").def(constructor<>())
+//
+// A script's own Release cannot take away the reference its value holds
+// (ScriptRelease raises a script error instead of freeing the object under
+// the script's feet).
+
+#include <utility>
+
+#include "vexa/unknown.h"
+
+namespace Vexa::Script {
+
+// Counts, per object, the script values that hold a reference to it.
+namespace ScriptOwnership {
+void Add(IUnknow* object);
+void Remove(IUnknow* object);
+int Count(IUnknow* object);
+}  // namespace ScriptOwnership
+
+template <class T>
+class ScriptHeld {
+public:
+    ScriptHeld() = default;
+    // Adopts the reference the constructor gave.
+    explicit ScriptHeld(T* object) : m_object(object) {
+        if (m_object != nullptr) ScriptOwnership::Add(m_object);
+    }
+    ScriptHeld(ScriptHeld&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    ScriptHeld(const ScriptHeld&) = delete;
+    ScriptHeld& operator=(const ScriptHeld&) = delete;
+    ScriptHeld& operator=(ScriptHeld&&) = delete;
+    ~ScriptHeld() {
+        if (m_object == nullptr) return;
+        ScriptOwnership::Remove(m_object);
+        m_object->Release();
+    }
+
+    T* get() const { return m_object; }
+
+private:
+    T* m_object = nullptr;
+};
+
+template <class T>
+T* get_pointer(const ScriptHeld<T>& held) {
+    return held.get();
+}
+
+// IUnknow:Release as scripts call it.
+int ScriptRelease(IUnknow* object);
+
+}  // namespace Vexa::Script
