@@ -5,11 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "io/file.h"
+#include "support/ratio_reporter.h"
 
 namespace {
 
@@ -64,35 +63,14 @@ BENCHMARK(Fread)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileReadFloat)->Unit(benchmark::kMillisecond);
 
-// Console output plus the time per iteration of each run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     MakeInput();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto baseline = reporter.times.find("Fread");
-    if (baseline != reporter.times.end() && baseline->second > 0) {
-        for (const auto& [name, time] : reporter.times) {
-            if (name == "Fread") continue;
-            std::printf("%s / fread: %.2fx real, %.2fx cpu\n", name.c_str(), time / baseline->second,
-                        reporter.cpuTimes[name] / reporter.cpuTimes["Fread"]);
-        }
-    }
+    const int status = Vexa::Bench::RunWithRatios(argc, argv, [](const Vexa::Bench::RatioReporter& r) {
+        r.PrintRatio("FileRead", "Fread");
+        r.PrintRatio("FileReadFloat", "Fread");
+    });
     std::remove(kPath);
-    return 0;
+    return status;
 }

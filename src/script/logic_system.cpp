@@ -120,30 +120,33 @@ int CLogicSystem::AddInputCallback(int type, const luabind::object& function) {
     return 0;
 }
 
-int CLogicSystem::CallbackResult(const luabind::object& result) const {
-    if (luabind::type(result) != LUA_TNUMBER) return -1;
-    lua_State* L = result.interpreter();
-    result.push(L);
-    const lua_Integer value = lua_tointeger(L, -1);
-    lua_pop(L, 1);
-    return value == 0 ? 0 : -1;
-}
-
 template <class... Args>
 int CLogicSystem::Dispatch(int type, const Args&... args) {
     auto found = m_callbacks.find(type);
-    if (found == m_callbacks.end()) return -1;
-    // A callback may register more callbacks: call the ones there now.
-    const std::vector<luabind::object> callbacks = found->second;
+    if (found == m_callbacks.end() || found->second.empty()) return -1;
+    // A callback may end the engine (Shutdown): stay alive until the loop ends.
+    AddRef();
+    const std::vector<luabind::object>& callbacks = found->second;
+    lua_State* L = callbacks.front().interpreter();
+    // The argument is made once for every callback; no argument for the
+    // plain event.
+    luabind::object argument;
+    if constexpr (sizeof...(Args) != 0) argument = luabind::object(L, args...);
+    const int nargs = sizeof...(Args) == 0 ? 0 : 1;
+    // Callbacks registered by a callback are not called for this event.
+    const std::size_t count = callbacks.size();
     int result = -1;
-    for (const luabind::object& callback : callbacks) {
-        try {
-            if (CallbackResult(luabind::call_function<luabind::object>(callback, args...)) == 0) result = 0;
-        } catch (const luabind::error& e) {
-            Script::TakeCallError(e.state());
-        } catch (const std::exception&) {
+    for (std::size_t i = 0; i < count; ++i) {
+        callbacks[i].push(L);
+        if (nargs != 0) argument.push(L);
+        if (Script::CallWithHandler(L, nargs, 1) != 0) {
+            lua_pop(L, 1);  // the error, which the error handler has seen
+            continue;
         }
+        if (lua_type(L, -1) == LUA_TNUMBER && lua_tointeger(L, -1) == 0) result = 0;
+        lua_pop(L, 1);
     }
+    Release();
     return result;
 }
 

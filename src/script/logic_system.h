@@ -66,12 +66,11 @@ public:
 
 private:
     // Calls every function registered for type, in registration order, with
-    // the given argument pusher; 0 when one of them answered 0, else -1. A
+    // the given argument (none for the plain event); 0 when one of them answered 0, else -1. A
     // function that fails or answers something else than a number counts as
     // not handled (its error has reached the error handler).
     template <class... Args>
     int Dispatch(int type, const Args&... args);
-    int CallbackResult(const luabind::object& result) const;
     I3Device* Device() const;
 
     ICore* m_core;                      // borrowed

@@ -4,6 +4,8 @@
 
 #include <luabind/get_main_thread.hpp>
 
+#include "script/error_handler.h"
+
 namespace Vexa::Script {
 
 luabind::object KeepOnMainThread(const luabind::object& value) {
@@ -15,6 +17,15 @@ luabind::object KeepOnMainThread(const luabind::object& value) {
     luabind::object kept(luabind::from_stack(main, -1));
     lua_pop(main, 1);
     return kept;
+}
+
+int CallWithHandler(lua_State* L, int nargs, int nresults) {
+    const int handler = lua_gettop(L) - nargs;
+    lua_pushcfunction(L, &ErrorHandler);
+    lua_insert(L, handler);
+    const int status = lua_pcall(L, nargs, nresults, handler);
+    lua_remove(L, handler);
+    return status;
 }
 
 std::string TakeCallError(lua_State* L) {

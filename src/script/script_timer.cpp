@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <lua.hpp>
+
 #include <luabind/luabind.hpp>
 
 #include "script/script_reference.h"
@@ -21,7 +23,9 @@ void CMyTimer::KillEvent(int id) {
     if (it != m_events.end()) m_events.erase(it);
 }
 
-CMyTimer::Event* CMyTimer::FindBySerial(unsigned serial) {
+CMyTimer::Event* CMyTimer::FindBySerial(unsigned serial, std::size_t hint) {
+    // Without changes during the update the event sits where it was.
+    if (hint < m_events.size() && m_events[hint].serial == serial) return &m_events[hint];
     for (Event& event : m_events)
         if (event.serial == serial) return &event;
     return nullptr;
@@ -33,16 +37,19 @@ bool CMyTimer::UpdateEvent(float elapsed) {
     serials.reserve(m_events.size());
     for (const Event& event : m_events) serials.push_back(event.serial);
 
-    for (unsigned serial : serials) {
-        Event* event = FindBySerial(serial);
+    for (std::size_t i = 0; i < serials.size(); ++i) {
+        Event* event = FindBySerial(serials[i], i);
         if (event == nullptr) continue;
         event->elapsed = static_cast<float>(static_cast<double>(event->elapsed) + elapsed);
         if (!(event->interval <= event->elapsed)) continue;
-        const float fired = event->elapsed;
-        // The callback may kill its own event: keep the function alive.
-        luabind::object function = event->function;
-        luabind::call_function<void>(function, fired);
-        if (Event* after = FindBySerial(serial)) after->elapsed = 0.0f;
+
+        lua_State* L = event->function.interpreter();
+        event->function.push(L);
+        lua_pushnumber(L, event->elapsed);
+        // The failed event keeps its time; the error, formatted and left on
+        // the stack, ends the update as a script error of the caller.
+        if (CallWithHandler(L, 1, 0) != 0) throw luabind::error(L);
+        if (Event* after = FindBySerial(serials[i], i)) after->elapsed = 0.0f;
     }
     return true;
 }

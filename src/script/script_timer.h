@@ -40,7 +40,8 @@ private:
         unsigned serial;  // tells a re-added event from the one it replaced
     };
 
-    Event* FindBySerial(unsigned serial);
+    // The event with serial, looked for first at index hint.
+    Event* FindBySerial(unsigned serial, std::size_t hint);
 
     std::vector<Event> m_events;
     unsigned m_nextSerial = 1;
