@@ -255,9 +255,7 @@ TEST_F(LogicSystemTest, RayRunsFromTheNearToTheFarPlaneThroughTheWindowPoint) {
 }
 
 TEST_F(LogicSystemTest, SingularCameraGivesTheWindowPointUntransformed) {
-    MatriX4 zero;
-    std::memset(&zero, 0, sizeof zero);
-    Device().matrices[2983] = zero;
+    Device().matrices[2983] = MatriX4() * 0.0f;
     Vector3 nearPoint, farPoint;
     Vector3 screen(1, 2, 0);
     m_logic->GetRayDir(&nearPoint, &farPoint, &screen);

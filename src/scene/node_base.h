@@ -1,0 +1,138 @@
+#pragma once
+// CNodeBase: the behaviour every scene node shares, written once. A node
+// class derives from CNodeBase<ItsInterface> (ItsInterface derives from
+// INode3D) and overrides what its class does differently; the hooks below
+// give it its place in cloning and in the binary record.
+//
+// Ownership: the tree holds exactly one reference of each child, the one
+// its creator gave; SetParent moves nodes without touching counts, and a
+// node releases its children when it ends. The ghost is held with one
+// reference unless it is the node itself. Parent, core and XML element are
+// borrowed.
+
+#include <cstdint>
+#include <string>
+
+#include "vexa/core.h"
+#include "vexa/counted.h"
+#include "vexa/node.h"
+
+namespace Vexa {
+
+template <class Interface>
+class CNodeBase : public Counted<Interface> {
+public:
+    explicit CNodeBase(ICore* core);
+    ~CNodeBase() override;
+    CNodeBase(const CNodeBase&) = delete;
+    CNodeBase& operator=(const CNodeBase&) = delete;
+
+    // IDataSL
+    IDataSL* Copy() override { return nullptr; }
+    const char* Name() override { return m_name.c_str(); }
+    void SetLoadFlags(short mask) override { m_loadFlags = mask; }
+    bool Save(IFile* file) override;
+    bool Load(IFile* file) override;
+
+    // IGhost
+    bool IsVisible() override { return m_visible; }
+    void SetVisible(bool visible) override { m_visible = visible; }
+    bool TestVisible(IAABB*) override { return true; }
+
+    // INode3D
+    bool Clone(INode3D** out) override;
+    unsigned int GetID() override { return m_id; }
+    int GetGroup() override { return m_group; }
+    void SetGroup(int group) override { m_group = group; }
+    ICore* GetCore() override { return m_core; }
+    INode3D* GetRoot() override;
+    INode3D* GetChild(const char* path) override;
+    INode3D* GetParent() override { return m_parent; }
+    NodeList* GetChildren() override { return &m_children; }
+    int GetDescendants(NodeQueue* out, int mode) override;
+    bool GetAABB(CAABB* out, int flags) override;
+    MatriX4 GetLocalTM() override { return m_localTM; }
+    MatriX4 GetParentNodeTM() override;
+    MatriX4 GetParentObjectTM() override;
+    MatriX4 GetObjectTM() override { return m_objectTM; }
+    MatriX4 GetNodeTM() override { return m_nodeTM; }
+    MatriX4 GetOffsetTM() override { return m_offsetTM; }
+    MatriX4 CalcObjectTM() override;
+    MatriX4 CalcNodeTM() override;
+    void SetName(const char* name) override { m_name = name != nullptr ? name : ""; }
+    void SetOffsetTM(const MatriX4* m) override;
+    void SetLocalTM(const MatriX4* m) override;
+    void SetNodeTM(const MatriX4* m) override;
+    void SetObjectTM(const MatriX4* m, bool moveNode) override;
+    void SetParent(INode3D* parent) override;
+    int CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) override;
+    INode3D* Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
+                       INodeFilter* filter) override;
+    bool Update(DC_CONTEXT* dc, unsigned int flags) override;
+    bool UpdateTM(DC_CONTEXT* dc) override;
+    bool Cull(int stamp) override;
+    bool Render(int) override { return true; }
+    void SetGhost(INode3D* ghost) override;
+    INode3D* GetGhost() override { return m_ghost; }
+    IMyXMLNode* GetXML() override;
+    void SetXML(IMyXMLNode* element) override;
+    int GetUserData() override { return m_userData; }
+    void SetUserData(int data) override { m_userData = data; }
+    void Notify(int, int) override {}
+
+    // The first operation of every node class.
+    virtual I3Device* GetDevice() { return m_core != nullptr ? m_core->Get3Device() : nullptr; }
+
+    int CullStamp() const { return m_cullStamp; }
+    int DirtyMask() const { return m_dirtyMask; }
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+
+protected:
+    // A new, empty node of the same class for the same core (one reference),
+    // or null when the class cannot be cloned.
+    virtual INode3D* NewNode() { return nullptr; }
+    // The data of the node's class, written after the children and read back
+    // in the second load phase, after the children.
+    virtual bool SaveClassData(IFile*) { return true; }
+    virtual bool LoadClassData(IFile*) { return true; }
+
+    INode3D* Self() { return this; }
+    void SetBox(const Vector3& min, const Vector3& max) {
+        m_boxMin = min;
+        m_boxMax = max;
+    }
+    const Vector3& BoxMin() const { return m_boxMin; }
+    const Vector3& BoxMax() const { return m_boxMax; }
+
+    // Common node record, in declaration order.
+    int32_t m_reserved = 0;
+    ICore* m_core;
+    int32_t m_cullStamp = 0;
+    INode3D* m_parent = nullptr;
+    INode3D* m_ghost;
+    bool m_visible = true;
+    short m_loadFlags = static_cast<short>(0xFFFF);
+    uint32_t m_id;
+    int32_t m_tag = 0;
+    int32_t m_group = 0;
+    int32_t m_dirtyMask = 255;
+    std::string m_name;
+    MatriX4 m_localTM;
+    MatriX4 m_offsetTM;
+    MatriX4 m_nodeTM;
+    MatriX4 m_objectTM;
+    IMyXMLNode* m_xml = nullptr;
+    Vector3 m_boxMin;
+    Vector3 m_boxMax;
+    int32_t m_userData = 0;
+    NodeList m_children;
+
+private:
+    bool SaveRecord(IFile* file);
+    bool LoadRecord(IFile* file);
+    bool LoadChildren(IFile* file);
+    bool IsAncestorOrSelf(INode3D* node);
+};
+
+}  // namespace Vexa

@@ -1,0 +1,476 @@
+#pragma once
+// Definitions of CNodeBase. Included by the source file of every node class
+// (after node_base.h), which instantiates the base for its interface.
+
+#include <algorithm>
+#include <cfloat>
+
+#include "io/null_file.h"
+#include "io/xml_helper.h"
+#include "scene/bounds/aabb.h"
+#include "scene/node_base.h"
+#include "scene/node_support.h"
+#include "vexa/class_ids.h"
+#include "vexa/factory_manager.h"
+#include "vexa/file.h"
+#include "vexa/xml.h"
+
+namespace Vexa {
+
+namespace NodeDetail {
+
+// The inverse, or the identity when m is singular.
+inline MatriX4 InverseOrIdentity(const MatriX4& m) {
+    MatriX4 inverse;
+    Inverse(&inverse, m);
+    return inverse;
+}
+
+inline void WriteMatrix(IFile* file, const MatriX4& m) { file->Write(&m, sizeof m); }
+inline bool ReadMatrix(IFile* file, MatriX4* m) { return file->Read(m, sizeof *m) == static_cast<int>(sizeof *m); }
+inline void WriteVector(IFile* file, const Vector3& v) { file->Write(&v, sizeof v); }
+inline bool ReadVector(IFile* file, Vector3* v) { return file->Read(v, sizeof *v) == static_cast<int>(sizeof *v); }
+
+// A file that only counts what is written to it: the measuring pass of Save.
+inline bool IsMeasuring(IFile* file) { return file->ClassID() == ClassId::NullFile; }
+
+}  // namespace NodeDetail
+
+template <class I>
+CNodeBase<I>::CNodeBase(ICore* core) : m_core(core), m_ghost(this), m_id(NewNodeId()) {}
+
+template <class I>
+CNodeBase<I>::~CNodeBase() {
+    if (m_ghost != nullptr && m_ghost != Self()) m_ghost->Release();
+    m_ghost = nullptr;
+    SetParent(nullptr);
+    NodeList children;
+    children.swap(m_children);
+    for (INode3D* child : children) {
+        // The child's SetParent(null) looks for itself in a list that is
+        // already empty; it only forgets its parent.
+        child->SetParent(nullptr);
+        child->Release();
+    }
+}
+
+// Tree ----------------------------------------------------------------------
+
+template <class I>
+INode3D* CNodeBase<I>::GetRoot() {
+    INode3D* node = Self();
+    while (INode3D* parent = node->GetParent()) node = parent;
+    return node;
+}
+
+template <class I>
+INode3D* CNodeBase<I>::GetChild(const char* path) {
+    if (path == nullptr) return nullptr;
+    const NodePathStep step = ParseNodePath(path);
+    INode3D* match = nullptr;
+    if (step.indexOnly) {
+        if (step.index >= 0 && step.index < static_cast<int>(m_children.size())) match = m_children[step.index];
+    } else {
+        int seen = 0;
+        for (INode3D* child : m_children) {
+            if (step.name == child->Name() && seen++ == step.index) {
+                match = child;
+                break;
+            }
+        }
+    }
+    if (match != nullptr) return step.rest.empty() ? match : match->GetChild(step.rest.c_str());
+    if (!step.rest.empty() || step.indexOnly) return nullptr;
+    // Depth-first search by the plain name, the index dropped.
+    for (INode3D* child : m_children)
+        if (INode3D* found = child->GetChild(step.name.c_str())) return found;
+    return nullptr;
+}
+
+template <class I>
+int CNodeBase<I>::GetDescendants(NodeQueue* out, int mode) {
+    if (out == nullptr) return 0;
+    for (INode3D* child : m_children) {
+        if (mode == 1 && !child->IsVisible()) continue;
+        out->push_back(child);
+        child->GetDescendants(out, mode);
+    }
+    return static_cast<int>(out->size());
+}
+
+template <class I>
+bool CNodeBase<I>::IsAncestorOrSelf(INode3D* node) {
+    for (INode3D* n = node; n != nullptr; n = n->GetParent())
+        if (n == Self()) return true;
+    return false;
+}
+
+template <class I>
+void CNodeBase<I>::SetParent(INode3D* parent) {
+    // The tree stays a tree: a node cannot hang below itself.
+    if (parent != nullptr && IsAncestorOrSelf(parent)) return;
+    m_dirtyMask = 255;
+    if (m_parent != nullptr) {
+        NodeList* siblings = m_parent->GetChildren();
+        siblings->erase(std::remove(siblings->begin(), siblings->end(), Self()), siblings->end());
+    }
+    m_parent = parent;
+    if (parent != nullptr) {
+        SetGroup(parent->GetGroup());
+        parent->GetChildren()->push_back(Self());
+    }
+    IMyXMLNode* element = GetXML();
+    if (element != nullptr && parent != nullptr && parent->ClassID() != ClassId::ReferenceNode) {
+        if (IMyXMLNode* parentElement = parent->GetXML()) element->SetParent(parentElement);
+    }
+    m_nodeTM = CalcNodeTM();
+    m_objectTM = CalcObjectTM();
+}
+
+// Matrices --------------------------------------------------------------------
+
+template <class I>
+MatriX4 CNodeBase<I>::GetParentNodeTM() {
+    return m_parent != nullptr ? m_parent->GetNodeTM() : MatriX4();
+}
+
+template <class I>
+MatriX4 CNodeBase<I>::GetParentObjectTM() {
+    return m_parent != nullptr ? m_parent->GetObjectTM() : MatriX4();
+}
+
+// "a followed by b" applies a first: the product b * a.
+template <class I>
+MatriX4 CNodeBase<I>::CalcNodeTM() {
+    return GetParentNodeTM() * GetLocalTM();
+}
+
+template <class I>
+MatriX4 CNodeBase<I>::CalcObjectTM() {
+    return GetNodeTM() * m_offsetTM;
+}
+
+template <class I>
+void CNodeBase<I>::SetLocalTM(const MatriX4* m) {
+    if (m == nullptr) return;
+    m_localTM = *m;
+    m_nodeTM = GetParentNodeTM() * m_localTM;
+    m_objectTM = m_nodeTM * m_offsetTM;
+    m_dirtyMask = 255;
+}
+
+template <class I>
+void CNodeBase<I>::SetOffsetTM(const MatriX4* m) {
+    if (m == nullptr) return;
+    m_offsetTM = *m;
+    m_objectTM = m_nodeTM * m_offsetTM;
+    m_dirtyMask = 255;
+}
+
+template <class I>
+void CNodeBase<I>::SetNodeTM(const MatriX4* m) {
+    if (m == nullptr) return;
+    const MatriX4 local = NodeDetail::InverseOrIdentity(GetParentNodeTM()) * *m;
+    SetLocalTM(&local);
+}
+
+template <class I>
+void CNodeBase<I>::SetObjectTM(const MatriX4* m, bool moveNode) {
+    if (m == nullptr) return;
+    if (moveNode) {
+        const MatriX4 node = *m * NodeDetail::InverseOrIdentity(m_offsetTM);
+        SetNodeTM(&node);
+    } else {
+        const MatriX4 offset = NodeDetail::InverseOrIdentity(GetNodeTM()) * *m;
+        SetOffsetTM(&offset);
+    }
+}
+
+template <class I>
+bool CNodeBase<I>::UpdateTM(DC_CONTEXT*) {
+    m_nodeTM = CalcNodeTM();
+    m_objectTM = CalcObjectTM();
+    return true;
+}
+
+// Per-frame passes ----------------------------------------------------------------
+
+template <class I>
+bool CNodeBase<I>::Update(DC_CONTEXT* dc, unsigned int flags) {
+    flags |= static_cast<unsigned int>(m_dirtyMask);
+    if ((flags & 0xFFu) != 0) UpdateTM(dc);
+    for (std::size_t i = 0; i < m_children.size();) {
+        INode3D* child = m_children[i];
+        if (i + 1 < m_children.size()) __builtin_prefetch(m_children[i + 1]);
+        if (child->Update(dc, flags)) {
+            ++i;
+            continue;
+        }
+        // A child that ends itself leaves the tree.
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        child->Release();
+    }
+    m_dirtyMask = 0;
+    return true;
+}
+
+template <class I>
+bool CNodeBase<I>::Cull(int stamp) {
+    m_cullStamp = stamp;
+    for (std::size_t i = 0; i < m_children.size();) {
+        INode3D* child = m_children[i];
+        if (child->Cull(stamp)) {
+            ++i;
+            continue;
+        }
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        child->Release();
+    }
+    return true;
+}
+
+// Boxes and queries ------------------------------------------------------------------
+
+template <class I>
+bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
+    if (out == nullptr) return false;
+    if ((flags & 2) == 0) {
+        const Vector3 min(-0.5f, -0.5f, -0.5f), max(0.5f, 0.5f, 0.5f);
+        const MatriX4 tm = (flags & 8) != 0 ? m_localTM : (flags & 4) != 0 ? MatriX4() : m_objectTM;
+        return out->Set(&min, &max, &tm);
+    }
+    NodeQueue descendants;
+    GetDescendants(&descendants, 0);
+    Vector3 min(16777215.0f, 16777215.0f, 16777215.0f), max(-16777215.0f, -16777215.0f, -16777215.0f);
+    bool any = false;
+    CAABB box;
+    for (INode3D* node : descendants) {
+        if (!node->GetAABB(&box, flags & 1)) continue;
+        any = true;
+        const Vector3* corners = box.GetCornerData();
+        for (int c = 0; c < 8; ++c) {
+            min.x = std::min(min.x, corners[c].x);
+            min.y = std::min(min.y, corners[c].y);
+            min.z = std::min(min.z, corners[c].z);
+            max.x = std::max(max.x, corners[c].x);
+            max.y = std::max(max.y, corners[c].y);
+            max.z = std::max(max.z, corners[c].z);
+        }
+    }
+    if (!any) return false;
+    const MatriX4 tm = (flags & 8) != 0 ? NodeDetail::InverseOrIdentity(m_objectTM) : MatriX4();
+    return out->Set(&min, &max, &tm);
+}
+
+template <class I>
+int CNodeBase<I>::CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) {
+    if (out == nullptr) return 0;
+    if (!m_visible) return static_cast<int>(out->size());
+    if ((flags & 1) != 0 && volume != nullptr && (filter == nullptr || filter->Accept(Self()))) {
+        CAABB box;
+        if (GetAABB(&box, 0) && (volume->IntersectAABB(&box) || box.IntersectAABB(volume))) out->push_back(Self());
+    }
+    for (INode3D* child : m_children) child->CollectVisible(out, volume, 3, filter);
+    return static_cast<int>(out->size());
+}
+
+template <class I>
+INode3D* CNodeBase<I>::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
+                                 INodeFilter* filter) {
+    if ((flags & 2) == 0 || outHit == nullptr) return nullptr;
+    outHit->w = FLT_MAX;
+    INode3D* best = nullptr;
+    Vector3 pos;
+    Vector4 hit;
+    for (INode3D* child : m_children) {
+        if (filter != nullptr && !filter->Accept(child)) continue;
+        if (!child->IsVisible()) continue;
+        hit.w = FLT_MAX;
+        INode3D* found = child->Intersect(&pos, &hit, from, to, 3, filter);
+        if (found == nullptr || !(hit.w < outHit->w)) continue;
+        best = found;
+        *outHit = hit;
+        if (outPos != nullptr) *outPos = pos;
+    }
+    return outHit->w == FLT_MAX ? nullptr : best;
+}
+
+// Ghost and XML ----------------------------------------------------------------------
+
+template <class I>
+void CNodeBase<I>::SetGhost(INode3D* ghost) {
+    if (ghost != nullptr && ghost != Self()) ghost->AddRef();
+    if (m_ghost != nullptr && m_ghost != Self()) m_ghost->Release();
+    m_ghost = ghost;
+}
+
+template <class I>
+IMyXMLNode* CNodeBase<I>::GetXML() {
+    if (m_xml != nullptr || m_parent == nullptr) return m_xml;
+    IMyXMLNode* parentElement = m_parent->GetXML();
+    if (parentElement == nullptr) return nullptr;
+    CXMLHelper helper(parentElement);
+    m_xml = helper.FindNodeElement(Self());
+    if (m_xml == nullptr) m_xml = helper.GetNodeElement(Self());
+    return m_xml;
+}
+
+template <class I>
+void CNodeBase<I>::SetXML(IMyXMLNode* element) {
+    if (element != m_xml && m_xml != nullptr) m_xml->Release();
+    m_xml = element;
+    if (element == nullptr) return;
+    CXMLHelper helper(element);
+    for (INode3D* child : m_children) child->SetXML(helper.FindNodeElement(child));
+}
+
+// Cloning ---------------------------------------------------------------------------------
+
+template <class I>
+bool CNodeBase<I>::Clone(INode3D** out) {
+    if (out == nullptr) return true;
+    INode3D* copy = NewNode();
+    if (copy == nullptr) return false;
+    if (auto* base = dynamic_cast<CNodeBase*>(copy)) {
+        base->m_id = m_id;
+        base->m_tag = m_tag;
+    }
+    copy->SetVisible(m_visible);
+    copy->SetName(Name());
+    const MatriX4 local = GetLocalTM(), offset = GetOffsetTM();
+    copy->SetLocalTM(&local);
+    copy->SetOffsetTM(&offset);
+    const NodeList children = m_children;
+    for (INode3D* child : children) {
+        INode3D* childCopy = nullptr;
+        if (child->Clone(&childCopy) && childCopy != nullptr) childCopy->SetParent(copy);
+    }
+    *out = copy;
+    return true;
+}
+
+// Binary record ------------------------------------------------------------------------------
+
+template <class I>
+bool CNodeBase<I>::Save(IFile* file) {
+    if (file == nullptr) return true;
+    NodeSaveSession session;
+    // A measuring pass over a node measured before: its length is known.
+    if (NodeDetail::IsMeasuring(file)) {
+        const int32_t known = NodeSaveSession::Known(Self());
+        if (known >= 0) {
+            file->Write(nullptr, known);
+            return true;
+        }
+    }
+    const int start = file->Pos();
+    if (!SaveRecord(file)) return false;
+    if (!SaveClassData(file)) return false;
+    if (NodeDetail::IsMeasuring(file)) NodeSaveSession::Remember(Self(), file->Pos() - start);
+    if (m_xml != nullptr && file->ClassID() == ClassId::File) CXMLHelper(m_xml).AddNodeAttributes(Self());
+    return true;
+}
+
+template <class I>
+bool CNodeBase<I>::SaveRecord(IFile* file) {
+    file->WriteInt32(static_cast<int32_t>(m_id));
+    file->WriteInt32(m_tag);
+    file->WriteString(m_name.c_str());
+    file->WriteByte(m_visible ? 1 : 0);
+    NodeDetail::WriteMatrix(file, m_localTM);
+    NodeDetail::WriteMatrix(file, m_offsetTM);
+    NodeDetail::WriteVector(file, m_boxMin);
+    NodeDetail::WriteVector(file, m_boxMax);
+
+    int32_t saved = 0;
+    for (INode3D* child : m_children)
+        if (child->Save(nullptr)) ++saved;
+    file->WriteInt32(saved);
+    for (INode3D* child : m_children) {
+        int32_t length = NodeSaveSession::Known(child);
+        if (length < 0) {
+            CNullFile measure(file->PathName());
+            if (!child->Save(&measure)) continue;
+            length = measure.Pos();
+            NodeSaveSession::Remember(child, length);
+        }
+        file->WriteInt32(child->ClassID());
+        file->WriteInt32(length);
+        child->Save(file);
+    }
+    return true;
+}
+
+template <class I>
+bool CNodeBase<I>::Load(IFile* file) {
+    if (file == nullptr) return false;
+    if ((m_loadFlags & NodeLoad::Record) != 0 && !LoadRecord(file)) return false;
+    if ((m_loadFlags & NodeLoad::Children) != 0) {
+        if (!LoadChildren(file)) return false;
+        if (!LoadClassData(file)) return false;
+    }
+    m_nodeTM = CalcNodeTM();
+    m_objectTM = CalcObjectTM();
+    return true;
+}
+
+template <class I>
+bool CNodeBase<I>::LoadRecord(IFile* file) {
+    m_id = static_cast<uint32_t>(file->ReadInt32());
+    m_tag = file->ReadInt32();
+    m_name = file->ReadString();
+    m_visible = file->ReadByte() != 0;
+    MatriX4 local;
+    if (!NodeDetail::ReadMatrix(file, &local) || !NodeDetail::ReadMatrix(file, &m_offsetTM) ||
+        !NodeDetail::ReadVector(file, &m_boxMin) || !NodeDetail::ReadVector(file, &m_boxMax))
+        return false;
+    SetLocalTM(&local);
+    return true;
+}
+
+template <class I>
+bool CNodeBase<I>::LoadChildren(IFile* file) {
+    const int32_t count = file->ReadInt32();
+    if (count < 0) return false;
+    IFactoryManager* manager = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        // A truncated file ends the list instead of reading zeros for ever.
+        if (file->IsEOF()) return false;
+        const int32_t classId = file->ReadInt32();
+        const int32_t length = file->ReadInt32();
+        if (length < 0) return false;
+        const int start = file->Pos();
+        const int end = start + length;
+
+        IUnknow* made = nullptr;
+        uint32_t noData = 0;
+        INode3D* child = nullptr;
+        if (manager != nullptr && manager->Query(&made, classId, &noData) == 0 && made != nullptr) {
+            child = dynamic_cast<INode3D*>(made);
+            if (child == nullptr) made->Release();
+        }
+        if (child == nullptr) {
+            // An unknown class is skipped by its length.
+            file->Seek(length, 1);
+            continue;
+        }
+        child->SetLoadFlags(NodeLoad::Record);
+        if (!child->Load(file)) {
+            child->Release();
+            file->Seek(end, 0);
+            continue;
+        }
+        child->SetParent(Self());
+        if (m_xml != nullptr) child->SetXML(CXMLHelper(m_xml).FindNodeElement(child));
+        child->SetLoadFlags(NodeLoad::Children);
+        if (!child->Load(file)) {
+            child->SetParent(nullptr);
+            child->Release();
+        }
+        // Whatever the child read, the next record starts where its length says.
+        if (file->Pos() != end) file->Seek(end, 0);
+    }
+    return true;
+}
+
+}  // namespace Vexa
