@@ -8,6 +8,7 @@
 
 #include "core/frustum_hooks.h"
 #include "io/file.h"
+#include "io/my_archive.h"
 #include "script/callback_adapters.h"
 #include "script/lua_table.h"
 #include "script/script_module.h"
@@ -26,6 +27,12 @@ namespace {
 
 int CreateFile(CLogicSystem&, IUnknow** out, void*) {
     *out = new cFile();
+    return 0;
+}
+
+// Files by path: the archive scripts and XMLFromFile read documents through.
+int CreateArchiveObject(CLogicSystem& system, IUnknow** out, void*) {
+    *out = new CMyArchive(system.GetCore(), 3, "", "");
     return 0;
 }
 
@@ -56,6 +63,7 @@ const std::vector<CLogicSystem::Entry>& LogicClasses() {
         {ClassId::LogicSystem, &AnswerItself},
         {ClassId::LuaAnimationCallback, &CreateAdapter<Script::CLuaAnimationCallback>},
         {ClassId::LuaCallbackNodeCBE, &CreateAdapter<Script::CLuaCallbackNodeCBE>},
+        {ClassId::MyArchive, &CreateArchiveObject},
         {ClassId::LuaCallbackBoneCBE, &CreateAdapter<Script::CLuaCallbackBoneCBE>},
         {ClassId::LuaParticleCallback, &CreateAdapter<Script::CLuaParticleCallback>},
         {ClassId::LuaRigidBodyCallback, &CreateAdapter<Script::CLuaRigidBodyCallback>},
