@@ -63,16 +63,13 @@ void OpenEngine(lua_State* L) {
     ScriptModule::Instance().SetState(L);
 }
 
-}  // namespace
-
-VEXA_EXPORT int luaopen_Kestrune(lua_State* L) {
-    // No C++ exception may unwind through the Lua interpreter (luabind::open
-    // throws when it runs inside a coroutine, for one): catch, leave the
-    // handler, then raise the message as a Lua error.
+// Opens the engine; on failure pushes the message and answers false. Every
+// C++ object is gone when this returns, so the caller may raise the error.
+bool TryOpenEngine(lua_State* L) {
     std::string failure;
     try {
         OpenEngine(L);
-        return 0;
+        return true;
     } catch (const luabind::error& e) {
         failure = lua_isstring(e.state(), -1) ? lua_tostring(e.state(), -1) : e.what();
     } catch (const std::exception& e) {
@@ -81,5 +78,15 @@ VEXA_EXPORT int luaopen_Kestrune(lua_State* L) {
         failure = "unknown error";
     }
     lua_pushfstring(L, "Kestrune: %s", failure.c_str());
+    return false;
+}
+
+}  // namespace
+
+VEXA_EXPORT int luaopen_Kestrune(lua_State* L) {
+    // No C++ exception may unwind through the Lua interpreter (luabind::open
+    // throws when it runs inside a coroutine), and the error may only be
+    // raised once no C++ object is left to destroy.
+    if (TryOpenEngine(L)) return 0;
     return lua_error(L);
 }

@@ -195,7 +195,9 @@ TEST_F(LogicSystemTest, ScriptCreationServices) {
                     "assert(file:ClassID() == 1)\n"
                     "assert(file:Release() == 0)\n"
                     "assert(logic:CreateClass(123456) == nil)\n"
-                    "assert(logic:CreatePackage(3, '', ''):ClassID() == 3)\n"
+                    "local package = logic:CreatePackage(3, '', '')\n"
+                    "assert(package:ClassID() == 3)\n"
+                    "package:Release()\n"
                     "assert(logic:CreateArchive('scene.xml') == nil)\n"),
               "");
 }
