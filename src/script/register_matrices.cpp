@@ -30,7 +30,8 @@ luabind::scope RegisterMatrices() {
                .def(const_self - float())
                .def(const_self * float())
                .def(const_self / float())
-               .def("__eq", &ValueEquals<MatriX2>),
+               .def("__eq", &SameClassEquals<MatriX2>)
+               .def("__eq", &OtherClassEquals),
            class_<MatriX3>("Mat3")
                .def(constructor<>())
                .def(constructor<const Vector3&, const Vector3&, const Vector3&>())
@@ -51,7 +52,8 @@ luabind::scope RegisterMatrices() {
                .def(const_self - float())
                .def(const_self * float())
                .def(const_self / float())
-               .def("__eq", &ValueEquals<MatriX3>),
+               .def("__eq", &SameClassEquals<MatriX3>)
+               .def("__eq", &OtherClassEquals),
            class_<MatriX4>("Mat4")
                .def(constructor<>())
                .def(constructor<const Vector4&, const Vector4&, const Vector4&, const Vector4&>())
@@ -79,7 +81,8 @@ luabind::scope RegisterMatrices() {
                .def(const_self - float())
                .def(const_self * float())
                .def(const_self / float())
-               .def("__eq", &ValueEquals<MatriX4>);
+               .def("__eq", &SameClassEquals<MatriX4>)
+               .def("__eq", &OtherClassEquals);
 }
 
 }  // namespace Vexa::Script

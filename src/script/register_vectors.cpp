@@ -35,7 +35,8 @@ luabind::scope RegisterVectors() {
                .def(const_self * float())
                .def(const_self / float())
                .def(const_self * other<const MatriX3&>())
-               .def("__eq", &ValueEquals<Vector2>),
+               .def("__eq", &SameClassEquals<Vector2>)
+               .def("__eq", &OtherClassEquals),
            class_<Vector3>("Vec3")
                .def(constructor<>())
                .def(constructor<float>())
@@ -52,7 +53,8 @@ luabind::scope RegisterVectors() {
                .def(const_self * float())
                .def(const_self / float())
                .def(const_self * other<const MatriX4&>())
-               .def("__eq", &ValueEquals<Vector3>),
+               .def("__eq", &SameClassEquals<Vector3>)
+               .def("__eq", &OtherClassEquals),
            class_<Vector4>("Vec4")
                .def(constructor<>())
                .def(constructor<float>())
@@ -70,7 +72,8 @@ luabind::scope RegisterVectors() {
                .def(const_self * float())
                .def(const_self / float())
                .def(const_self * other<const MatriX4&>())
-               .def("__eq", &ValueEquals<Vector4>),
+               .def("__eq", &SameClassEquals<Vector4>)
+               .def("__eq", &OtherClassEquals),
            class_<Quaternion>("Quat")
                .def(constructor<>())
                .def(constructor<float, float, float, float>())
