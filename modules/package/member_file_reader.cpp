@@ -1,5 +1,7 @@
 #include "member_file_reader.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -21,6 +23,54 @@ struct MemberCloser {
         if (file != nullptr) zip_fclose(file);
     }
 };
+
+bool IsAes(const zip_stat_t& stat) {
+    return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+           (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
+            stat.encryption_method == ZIP_EM_AES_256);
+}
+
+// WinZip's AE-2 members (libzip writes them for contents under 20 bytes)
+// carry no CRC: the field is 0 and the AES authentication code is all there
+// is.
+bool HasCrc(const zip_stat_t& stat) {
+    return (stat.valid & ZIP_STAT_CRC) != 0 && !(IsAes(stat) && stat.crc == 0);
+}
+
+bool MatchesCrc(const zip_stat_t& stat, const std::string& bytes) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+    for (size_t done = 0; done < bytes.size();) {
+        const auto step = static_cast<uInt>(std::min<size_t>(bytes.size() - done, 1u << 30));
+        crc = crc32(crc, data + done, step);
+        done += step;
+    }
+    return static_cast<zip_uint32_t>(crc) == stat.crc;
+}
+
+// libzip checks the AES authentication code only when the decrypting layer
+// is read to its end, which inflating a deflated member never does. Reading
+// the member again decrypted but still compressed runs that layer to its end.
+bool MatchesAuthenticationCode(zip_t* archive, zip_uint64_t index) {
+    MemberCloser member{zip_fopen_index(archive, index, ZIP_FL_COMPRESSED)};
+    if (member.file == nullptr) return false;
+    char scratch[4096];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(member.file, scratch, sizeof scratch)) > 0) {
+    }
+    if (got < 0) return false;
+    zip_file_t* file = member.file;
+    member.file = nullptr;
+    return zip_fclose(file) == 0;
+}
+
+// libzip compares the CRC of plain members itself, but not of encrypted
+// ones: without these checks a damaged encrypted member would read as wrong
+// bytes.
+bool IsIntact(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const std::string& bytes) {
+    if (HasCrc(stat)) return MatchesCrc(stat, bytes);
+    return !IsAes(stat) || MatchesAuthenticationCode(archive, index);
+}
 
 }  // namespace
 
@@ -56,7 +106,7 @@ bool ReadMember(zip_t* archive, zip_uint64_t index, std::string* out) {
         bytes.resize(static_cast<size_t>(total));
         zip_file_t* file = member.file;
         member.file = nullptr;
-        if (zip_fclose(file) != 0) return false;
+        if (zip_fclose(file) != 0 || !IsIntact(archive, index, stat, bytes)) return false;
         *out = std::move(bytes);
         return true;
     } catch (const std::bad_alloc&) {

@@ -12,6 +12,30 @@
 
 namespace Vexa::Package {
 
+namespace {
+
+// Whether password opens the first encrypted member (true when there is
+// none). Opening checks the password verifier of the member's header, which
+// costs no data read; a wrong password that slips past that short check is
+// caught by the authentication code when the member is read.
+bool PasswordOpens(zip_t* archive) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        const auto index = static_cast<zip_uint64_t>(i);
+        if (zip_stat_index(archive, index, 0, &stat) != 0) continue;
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) == 0 || stat.encryption_method == ZIP_EM_NONE) continue;
+        zip_file_t* member = zip_fopen_index(archive, index, 0);
+        if (member == nullptr) return false;
+        zip_fclose(member);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 CZipPackage* CZipPackage::Open(const std::string& path, const char* password) {
     int error = 0;
     // Consistency checks make libzip refuse archives whose directory does
@@ -20,7 +44,10 @@ CZipPackage* CZipPackage::Open(const std::string& path, const char* password) {
     if (archive == nullptr) return nullptr;
     // libzip keeps the password for every member it opens later; this class
     // holds no copy of its own.
-    if (password != nullptr && password[0] != '\0' && zip_set_default_password(archive, password) != 0) {
+    // A package opened with a password must be the one the password was
+    // made for; without one, only its plain members can be read.
+    if (password != nullptr && password[0] != '\0' &&
+        (zip_set_default_password(archive, password) != 0 || !PasswordOpens(archive))) {
         zip_discard(archive);
         return nullptr;
     }

@@ -19,8 +19,9 @@ namespace Vexa::Package {
 class CZipPackage final : public Counted<IPackage> {
 public:
     // The package at path (a file-system path), or null when the file is
-    // missing, empty, truncated or no zip. An empty password opens only
-    // members that are not encrypted.
+    // missing, empty, truncated or no zip, or when a password is given and
+    // does not open the package's first encrypted member. Without a password
+    // only the members that are not encrypted can be opened.
     static CZipPackage* Open(const std::string& path, const char* password);
     ~CZipPackage() override;
     CZipPackage(const CZipPackage&) = delete;
