@@ -49,6 +49,10 @@ bool WalkSubtree(pugi::xml_node top, Visit visit) {
     }
 }
 
+// The fragment option makes pugixml keep text beside the top element (which
+// it would silently drop) so that IsWellFormedTree can refuse it.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_fragment;
+
 }  // namespace
 
 XmlDocument* XmlDocument::Parse(const char* text) {
@@ -59,7 +63,7 @@ XmlDocument* XmlDocument::Parse(const char* text) {
     auto* document = new XmlDocument();
     bool accepted = false;
     try {
-        accepted = document->m_document.load_buffer(text, length, pugi::parse_default, pugi::encoding_auto) &&
+        accepted = document->m_document.load_buffer(text, length, kParseOptions, pugi::encoding_auto) &&
                    document->IsWellFormedTree();
     } catch (const std::bad_alloc&) {
         accepted = false;
