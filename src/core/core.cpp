@@ -7,6 +7,7 @@
 #include "core/node_factory.h"
 #include "core/resource_factory.h"
 #include "io/file.h"
+#include "scene/camera.h"
 #include "vexa/aabb.h"
 #include "vexa/camera.h"
 #include "vexa/class_ids.h"
@@ -40,8 +41,8 @@ T* AdoptAs(IUnknow* object) {
 
 Core::Core() {
     m_factoryManager = new CFactoryManager();
-    // The default camera arrives with the camera class; until a script sets
-    // one, GetCamera answers null.
+    // The default camera: the core holds the creator's reference.
+    m_camera = new Camera2();
     AddFrustumHooks(this);
     LoadModules();
     InitScene();

@@ -15,6 +15,8 @@ luabind::scope RegisterTransform();     // Transform
 luabind::scope RegisterMathFunctions(); // Vec3Normalize, Quat..., Random..., Bit...
 luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
 luabind::scope RegisterXML();           // IXMLDom, IXMLNode, IXMLElement, IXMLTextNode, XMLHelper, ToIXML..., XMLFromFile
+luabind::scope RegisterBounds();        // IAABB, CAABB
+luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterInputArgs();     // the input event records

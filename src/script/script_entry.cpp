@@ -51,6 +51,8 @@ void OpenEngine(lua_State* L) {
         RegisterMathFunctions(),
         RegisterFiles(),
         RegisterCore(),
+        RegisterBounds(),
+        RegisterCamera(),
         RegisterXML(),
         RegisterNodes(),
         RegisterPackages(),

@@ -10,6 +10,7 @@
 #include "core/factory_manager.h"
 #include "core/frustum_hooks.h"
 #include "support/test_support.h"
+#include "vexa/camera.h"
 #include "vexa/class_ids.h"
 #include "vexa/device.h"
 
@@ -158,7 +159,10 @@ TEST_F(CoreTest, HeldObjectsLiveUntilTeardown) {
 
 TEST_F(CoreTest, CameraIsTheSameForEveryIndexAndCanBeCleared) {
     StartCore(m_core, nullptr);
+    ASSERT_NE(m_core->GetCamera(0), nullptr);
+    EXPECT_EQ(m_core->GetCamera(0)->ClassID(), 16);
     EXPECT_EQ(m_core->GetCamera(5), m_core->GetCamera(0));
+    EXPECT_EQ(m_core->GetCamera(-1), m_core->GetCamera(0));
     EXPECT_TRUE(m_core->SetCamera(nullptr, 3));
     EXPECT_EQ(m_core->GetCamera(0), nullptr);
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "vexa/aabb.h"
+#include "scene/bounds/aabb.h"
 #include "vexa/counted.h"
 
 namespace Vexa::TestKit {
@@ -48,15 +48,9 @@ private:
     bool* m_destroyed;
 };
 
-// A bounding volume that does nothing: stands in for a frustum.
-class PlainAABB final : public Counted<IAABB> {
+// A plain box that tells its reference count: stands in for a frustum.
+class PlainAABB final : public CAABB {
 public:
-    int ClassID() override { return 17; }
-    IDataSL* Copy() override { return nullptr; }
-    const char* Name() override { return ""; }
-    void SetLoadFlags(short) override {}
-    bool Save(IFile*) override { return false; }
-    bool Load(IFile*) override { return false; }
     int Count() const { return m_refCount; }
 };
 
