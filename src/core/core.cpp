@@ -7,6 +7,7 @@
 #include "core/node_factory.h"
 #include "core/resource_factory.h"
 #include "io/file.h"
+#include "scene/environment_node.h"
 #include "scene/camera.h"
 #include "vexa/aabb.h"
 #include "vexa/camera.h"
@@ -152,7 +153,8 @@ bool Core::CreateScene() {
     IResourceManager* resourceManager = AdoptAs<IResourceManager>(manager);
     SafeRelease(m_resourceManager);
     m_resourceManager = resourceManager;
-    // The environment root (root 0) arrives with the environment node class.
+    // Root 0: the environment root; the list takes over its reference.
+    m_roots.push_back(new CEnvironmentNode(this));
     return true;
 }
 

@@ -2,13 +2,26 @@
 
 #include <vector>
 
+#include "scene/environment_node.h"
+#include "scene/null_node.h"
+#include "scene/scene_node.h"
+#include "vexa/class_ids.h"
+
 namespace Vexa {
 
 namespace {
 
+template <class Node>
+IUnknow* MakeNode(ICore* core, IUnknow* /*data*/) {
+    return static_cast<INode3D*>(new Node(core));
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
+        {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
+        {ClassId::NullNode, &MakeNode<CNullNode3D>},
+        {ClassId::SceneNode, &MakeNode<CSceneNode>},
     };
     return table;
 }
