@@ -51,9 +51,10 @@ void CMaterialXML2::Write(const MaterialDescription& description) {
     CXMLHelper helper(m_element);
     AddTypedProperty(helper, "Name", description.name.c_str(), false, "String");
     AddTypedProperty(helper, "Shininess", XmlValue::FloatText(description.shininess).c_str(), true, "Double");
-    AddTypedProperty(helper, "TwoSided", XmlValue::BoolText((description.flags & MaterialDescription::kTwoSided) != 0).c_str(),
-                     true, "Boolean");
-    AddTypedProperty(helper, "SelfIllumination", XmlValue::FloatText(description.selfIllumination).c_str(), true, "Double");
+    const bool twoSided = (description.flags & MaterialDescription::kTwoSided) != 0;
+    AddTypedProperty(helper, "TwoSided", XmlValue::BoolText(twoSided).c_str(), true, "Boolean");
+    AddTypedProperty(helper, "SelfIllumination", XmlValue::FloatText(description.selfIllumination).c_str(), true,
+                     "Double");
     AddTypedProperty(helper, "Color", nullptr, true, "Category");
     AddTypedProperty(helper, "Ambient", XmlValue::ColorText(description.ambient).c_str(), true, "Color2");
     AddTypedProperty(helper, "Diffuse", XmlValue::ColorText(description.diffuse).c_str(), true, "Color2");
