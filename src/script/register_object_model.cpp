@@ -5,6 +5,7 @@
 #include "script/registration.h"
 #include "script/script_held.h"
 #include "vexa/data_sl.h"
+#include "vexa/file.h"
 
 namespace Vexa::Script {
 
@@ -15,7 +16,9 @@ luabind::scope RegisterObjectModel() {
                .def("AddRef", &IUnknow::AddRef)
                .def("Release", &ScriptRelease),
            class_<IDataSL, IUnknow>("IDataSL")
-               .def("Name", &IDataSL::Name);
+               .def("Name", &IDataSL::Name)
+               .def("Load", &IDataSL::Load)
+               .def("Save", &IDataSL::Save);
 }
 
 }  // namespace Vexa::Script

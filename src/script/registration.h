@@ -18,6 +18,7 @@ luabind::scope RegisterXML();           // IXMLDom, IXMLNode, IXMLElement, IXMLT
 luabind::scope RegisterBounds();        // IAABB, CAABB
 luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
+luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterInputArgs();     // the input event records
 luabind::scope RegisterCallbacks();     // the callback interfaces and their script adapters

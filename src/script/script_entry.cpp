@@ -55,6 +55,7 @@ void OpenEngine(lua_State* L) {
         RegisterBounds(),
         RegisterCamera(),
         RegisterNodes(),
+        RegisterSceneNodes(),
         RegisterPackages(),
         RegisterInputArgs(),
         RegisterCallbacks(),
