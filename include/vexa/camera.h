@@ -10,6 +10,7 @@
 // null.
 
 #include "vexa/data_sl.h"
+#include "vexa/node.h"
 #include "vexa/math/matrix4.h"
 #include "vexa/math/vector3.h"
 
@@ -75,6 +76,14 @@ public:
     virtual Vector3* GetPosition(Vector3* out) = 0;
     // Clip space -w <= x, y, z <= w.
     virtual void GetProjectionMatrix(MatriX4* out) = 0;
+};
+
+// A scene node that owns a camera and keeps it aimed along the node's
+// transform (down the node's -z axis, +y up).
+class VEXA_INTERFACE ICameraNode : public INode3D {
+public:
+    // The owned camera (borrowed).
+    virtual ICamera* GetCamera() = 0;
 };
 
 }  // namespace Vexa

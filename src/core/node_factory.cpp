@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "scene/camera_node.h"
 #include "scene/environment_node.h"
 #include "scene/null_node.h"
 #include "scene/scene_node.h"
@@ -16,9 +17,17 @@ IUnknow* MakeNode(ICore* core, IUnknow* /*data*/) {
     return static_cast<INode3D*>(new Node(core));
 }
 
+// A camera node given a camera takes over its placement and projection.
+IUnknow* MakeCameraNode(ICore* core, IUnknow* data) {
+    auto* node = new CameraNode(core);
+    if (auto* camera = dynamic_cast<ICamera*>(data)) node->CopyCamera(camera);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
+        {ClassId::CameraNode, &MakeCameraNode},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},

@@ -1,11 +1,12 @@
-// Script classes of the structural nodes and the update context, with their
-// casts.
+// Script classes of the structural and camera nodes and the update context,
+// with their casts.
 
 #include <luabind/luabind.hpp>
 
 #include "scene/environment_node.h"
 #include "script/cast.h"
 #include "script/registration.h"
+#include "vexa/camera.h"
 #include "vexa/scene_nodes.h"
 
 namespace Vexa::Script {
@@ -18,7 +19,9 @@ luabind::scope RegisterSceneNodes() {
            class_<ISceneNode, INode3D>("ISceneNode"),
            class_<IEnvironmentNode, INode3D>("IEnvironmentNode"),
            class_<CEnvironmentNode, IEnvironmentNode>("CEnvironmentNode"),
+           class_<ICameraNode, INode3D>("ICameraNode"),
            Cast<ISceneNode>("ToISceneNode"),
+           Cast<ICameraNode>("ToICameraNode"),
            Cast<IEnvironmentNode>("ToIEnvironmentNode"),
            Cast<CEnvironmentNode>("ToEnvironmentNode");
 }
