@@ -11,6 +11,7 @@
 
 #include "io/my_archive.h"
 #include "io/xml_helper.h"
+#include "script/list_table.h"
 #include "script/registration.h"
 #include "script/script_held.h"
 #include "script/script_module.h"
@@ -23,19 +24,8 @@ namespace Vexa::Script {
 
 namespace {
 
-// The element lists reach scripts as arrays (tables from 1) of borrowed
-// elements; the tables stay valid when the element's own list is refilled.
-template <class T>
-luabind::object ListTable(lua_State* L, const std::vector<T*>* list) {
-    luabind::object table = luabind::newtable(L);
-    if (list == nullptr) return table;
-    int index = 1;
-    for (T* item : *list) table[index++] = item;
-    return table;
-}
-
-luabind::object ChildrenTable(IMyXMLNode* node, lua_State* L) { return ListTable(L, node->GetChildren()); }
-luabind::object AttributesTable(IMyXMLNode* node, lua_State* L) { return ListTable(L, node->GetAttributes()); }
+luabind::object ChildrenTable(IMyXMLNode* node, lua_State* L) { return ListTable<IMyXMLNode>(L, node->GetChildren()); }
+luabind::object AttributesTable(IMyXMLNode* node, lua_State* L) { return ListTable<IMyXMLElement>(L, node->GetAttributes()); }
 
 // The XML casts take any view a script can hold of an XML object: an engine
 // object (IUnknow), an element or attribute (IXMLElement) or a text node,
