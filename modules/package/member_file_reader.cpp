@@ -64,10 +64,15 @@ bool MatchesAuthenticationCode(zip_t* archive, zip_uint64_t index) {
     return zip_fclose(file) == 0;
 }
 
-// libzip compares the CRC of plain members itself, but not of encrypted
-// ones: without these checks a damaged encrypted member would read as wrong
-// bytes.
+bool IsEncrypted(const zip_stat_t& stat) {
+    return (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE;
+}
+
+// libzip compares the CRC of plain members itself while they are read, but
+// not of encrypted ones: without these checks a damaged encrypted member
+// would read as wrong bytes.
 bool IsIntact(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const std::string& bytes) {
+    if (!IsEncrypted(stat)) return true;
     if (HasCrc(stat)) return MatchesCrc(stat, bytes);
     return !IsAes(stat) || MatchesAuthenticationCode(archive, index);
 }
