@@ -49,6 +49,11 @@ TEST(AABBSegment, CrossingEndsInsideAndMisses) {
         {"passes beside", {-1, 2, 0.5f}, {2, 2, 0.5f}, false, false},
         {"stops short", {-1, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, false, false},
         {"parallel on a face plane, outside", {-1, 0, 2}, {2, 0, 2}, false, false},
+        // Both ends just inside the top face's half-space (plane values 0.03
+        // and 0.0311, product below 0.001): the crossing is taken on the
+        // extended line, 27 segment lengths away, and lies in the face. No
+        // world-bounds shortcut may reject this.
+        {"grazing a face plane far out", {3.5f, 0.97f, 0.5f}, {3.6f, 0.9689f, 0.5f}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
