@@ -6,7 +6,9 @@
 
 #include "vexa/interfaces.h"
 #include "vexa/math/matrix4.h"
+#include "vexa/math/vector3.h"
 #include "vexa/math/vector4.h"
+#include "vexa/render.h"
 #include "vexa/unknown.h"
 
 namespace Vexa {
@@ -45,6 +47,35 @@ public:
     virtual void GetMatrix(int which, MatriX4* out) = 0;
     // Asks the device about the window point (x, y).
     virtual int ScreenQuery(int x, int y, int* first, int* second) = 0;
+    // A shader program from GLSL sources (flags 1); a new reference or null.
+    virtual IProgram* CreateProgram(const char* vertexText, const char* fragmentText, int flags) = 0;
+    // Stops using the current program.
+    virtual void EndProgram() = 0;
+    virtual void PolygonOffset(float factor, float units) = 0;
+    virtual void ColorFlags(int red, int green, int blue, int alpha) = 0;
+    virtual void CullFace(int face) = 0;
+    virtual void DepthFunc(int function) = 0;
+    // New references or null. "null@material" is the plain material.
+    virtual IMaterial* CreateMaterial(MaterialDescription* description) = 0;
+    virtual IMaterial* LoadMaterial(const char* name) = 0;
+    virtual ITexture* LoadTexture(const char* name, int mode) = 0;
+    virtual void GetViewport(int* x, int* y, int* width, int* height) = 0;
+    // Vertex arrays from device buffers, or from plain memory when null.
+    virtual void SetTexCoordBuffer(IVertexBuffer* buffer) = 0;
+    virtual void SetNormalBuffer(IVertexBuffer* buffer) = 0;
+    virtual void SetPositionBuffer(IVertexBuffer* buffer) = 0;
+    virtual void NormalArray(int stride, const void* data) = 0;
+    virtual void VertexArray(int components, int stride, const void* data) = 0;
+    virtual void DrawIndexedBuffer(int mode, IVertexBuffer* indices) = 0;
+    virtual void DrawIndexed(int mode, int count, int type, const void* indices) = 0;
+    virtual void DrawArrays(int mode, int first, int count) = 0;
+    virtual void SetLight(int light, const DeviceLight* record) = 0;
+    virtual void DrawMarker(const Vector3* position, float size, int slices, int stacks) = 0;
+    virtual void DrawLine2(const Vector3* from, const Vector4* fromColor, const Vector3* to,
+                           const Vector4* toColor) = 0;
+    virtual void DrawLine(const Vector3* from, const Vector3* to) = 0;
+    virtual void DrawQuadOutline(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) = 0;
+    virtual void DrawQuad(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) = 0;
 };
 
 }  // namespace Vexa
