@@ -8,7 +8,8 @@
 //     relative to it;
 //   3 (PackageKind::Paths):   no name and no password; files are opened by
 //     their own path ("$" data paths included).
-// Other kinds are refused. Every file a package opens is read-only.
+// A request without a record (the node factory's) counts as kind 3. Other
+// kinds are refused. Every file a package opens is read-only.
 
 #include <cstdlib>
 #include <string>

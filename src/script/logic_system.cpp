@@ -30,7 +30,7 @@ int CreateFile(CLogicSystem&, IUnknow** out, void*) {
     return 0;
 }
 
-// Files by path: the archive scripts and XMLFromFile read documents through.
+// A package holder on files by path (kind 3), the archive scripts get by id.
 int CreateArchiveObject(CLogicSystem& system, IUnknow** out, void*) {
     *out = new CMyArchive(system.GetCore(), 3, "", "");
     return 0;
