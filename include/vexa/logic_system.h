@@ -26,6 +26,24 @@ struct LuaQueryResourceArg {
     std::string sName;
 };
 
+// The scene object a sibling module hands to the logic system (a game or
+// physics scene): its node hangs under scene root 0 while it is set. Its
+// node accessor is the tenth operation of its table.
+class VEXA_INTERFACE ISceneObject : public IUnknow {
+public:
+    virtual void SceneReserved1() = 0;
+    virtual void SceneReserved2() = 0;
+    virtual void SceneReserved3() = 0;
+    virtual void SceneReserved4() = 0;
+    virtual void SceneReserved5() = 0;
+    virtual void SceneReserved6() = 0;
+    virtual void SceneReserved7() = 0;
+    virtual void SceneReserved8() = 0;
+    virtual void SceneReserved9() = 0;
+    // The object's node (borrowed), or null.
+    virtual INode3D* GetNode() = 0;
+};
+
 class VEXA_INTERFACE ILogicSystem : public InputEvent {
 public:
     // The object whose node hangs under scene root 0; one reference kept.

@@ -18,6 +18,7 @@
 #include "vexa/core.h"
 #include "vexa/device.h"
 #include "vexa/factory_manager.h"
+#include "vexa/node.h"
 #include "vexa/package.h"
 #include "vexa/requests.h"
 
@@ -171,13 +172,33 @@ int CLogicSystem::OnResizeEvent(WindowResizeArg* arg) { return Dispatch(InputEve
 int CLogicSystem::OnIntegerEvent(int value) { return Dispatch(InputEventType::Integer, value); }
 int CLogicSystem::OnPlainEvent() { return Dispatch(InputEventType::Plain); }
 
+namespace {
+
+INode3D* SceneObjectNode(IUnknow* object) {
+    auto* scene = dynamic_cast<ISceneObject*>(object);
+    return scene != nullptr ? scene->GetNode() : nullptr;
+}
+
+}  // namespace
+
 int CLogicSystem::SetSceneObject(IUnknow* object) {
     if (object != nullptr) object->AddRef();
-    SafeRelease(m_sceneObject);
+    if (m_sceneObject != nullptr) {
+        // The node leaves scene root 0 with the reference it was given there.
+        if (INode3D* node = SceneObjectNode(m_sceneObject)) {
+            node->SetParent(nullptr);
+            node->Release();
+        }
+        SafeRelease(m_sceneObject);
+    }
     // Every factory hears that the scene object changed.
     if (IFactoryManager* manager = m_core != nullptr ? m_core->GetFactoryManager() : nullptr)
         manager->Query(nullptr, ClassId::SceneObjectNotice, nullptr);
     m_sceneObject = object;
+    if (INode3D* node = SceneObjectNode(object)) {
+        node->AddRef();
+        node->SetParent(m_core != nullptr ? m_core->GetRoot(0) : nullptr);
+    }
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "doubles/recording_device.h"
 #include "io/file.h"
+#include "scene/null_node.h"
 #include "script/logic_system.h"
 #include "script/script_module.h"
 #include "support/lua_state.h"
@@ -325,6 +326,42 @@ TEST_F(LogicSystemTest, SceneObjectIsHeldAndEveryFactoryHearsOfTheChange) {
     m_logic->SetSceneObject(nullptr);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(m_logic->GetSceneObject(), nullptr);
+}
+
+// A scene object whose node is a plain node it owns.
+class SceneObject final : public Counted<ISceneObject> {
+public:
+    explicit SceneObject(ICore* core) : m_node(new CNullNode3D(core)) {}
+    ~SceneObject() override { m_node->Release(); }
+    void SceneReserved1() override {}
+    void SceneReserved2() override {}
+    void SceneReserved3() override {}
+    void SceneReserved4() override {}
+    void SceneReserved5() override {}
+    void SceneReserved6() override {}
+    void SceneReserved7() override {}
+    void SceneReserved8() override {}
+    void SceneReserved9() override {}
+    INode3D* GetNode() override { return m_node; }
+
+private:
+    INode3D* m_node;
+};
+
+TEST_F(LogicSystemTest, SceneObjectNodeHangsUnderRootZeroWhileSet) {
+    auto* first = new SceneObject(m_core);
+    auto* second = new SceneObject(m_core);
+    INode3D* root = m_core->GetRoot(0);
+    m_logic->SetSceneObject(first);
+    EXPECT_EQ(first->GetNode()->GetParent(), root);
+    m_logic->SetSceneObject(second);
+    EXPECT_EQ(first->GetNode()->GetParent(), nullptr);
+    EXPECT_EQ(second->GetNode()->GetParent(), root);
+    ASSERT_EQ(root->GetChildren()->size(), 1u);
+    m_logic->SetSceneObject(nullptr);
+    EXPECT_TRUE(root->GetChildren()->empty());
+    first->Release();
+    second->Release();
 }
 
 TEST(LogicSystemLifetime, TeardownEndsTheLogicSystemAndItsErrorHandler) {
