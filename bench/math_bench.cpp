@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/ratio_reporter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -103,41 +105,22 @@ void EngineTransformCoordinate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-#define VEXA_MATH_BENCH(name) \
-    BENCHMARK(name)->Repetitions(5)->ComputeStatistics("min", &Fastest)->ReportAggregatesOnly(true)
+#define VEXA_MATH_BENCH(name) BENCHMARK(name)->Apply(&Vexa::Bench::RepeatForFastest)
 
 VEXA_MATH_BENCH(PlainMatrixProduct);
 VEXA_MATH_BENCH(EngineMatrixProduct);
 VEXA_MATH_BENCH(PlainTransformCoordinate);
 VEXA_MATH_BENCH(EngineTransformCoordinate);
 
-// Console output plus the fastest repetition's CPU time of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
-            times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    for (const char* kind : {"MatrixProduct", "TransformCoordinate"}) {
-        const std::string engine = std::string("Engine") + kind, plain = std::string("Plain") + kind;
-        if (!t.count(engine) || !t.count(plain) || t[plain] <= 0) continue;
-        std::printf("%-26s engine/plain float %.2fx (%.1f ns per operation)\n", engine.c_str(),
-                    t[engine] / t[plain], t[engine] / (kind[0] == 'M' ? kCount - 1 : kCount));
-    }
-    return 0;
+    return Vexa::Bench::RunWithRatios(argc, argv, [](const Vexa::Bench::RatioReporter& r) {
+        for (const char* kind : {"MatrixProduct", "TransformCoordinate"}) {
+            const double engine = r.Time(std::string("Engine") + kind), plain = r.Time(std::string("Plain") + kind);
+            if (engine <= 0 || plain <= 0) continue;
+            std::printf("Engine%-20s engine/plain float %.2fx (%.1f ns per operation)\n", kind, engine / plain,
+                        engine / (kind[0] == 'M' ? kCount - 1 : kCount));
+        }
+    });
 }

@@ -6,6 +6,8 @@
 // fastest of several repetitions (the machine is shared).
 
 #include <benchmark/benchmark.h>
+
+#include "support/ratio_reporter.h"
 #include <lua.hpp>
 
 #include <algorithm>
@@ -205,10 +207,7 @@ void BoundOperator(benchmark::State& state) {
     RunLoop(state, "local a, b = Vec3(1, 2, 3), Vec3(4, 5, 6)", "local c = a + b");
 }
 
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-
-#define VEXA_SCRIPT_BENCH(name) \
-    BENCHMARK(name)->Repetitions(5)->ComputeStatistics("min", &Fastest)->ReportAggregatesOnly(true)
+#define VEXA_SCRIPT_BENCH(name) BENCHMARK(name)->Apply(&Vexa::Bench::RepeatForFastest)
 
 VEXA_SCRIPT_BENCH(EmptyLoop);
 VEXA_SCRIPT_BENCH(PlainFunctionCall);
@@ -222,33 +221,17 @@ VEXA_SCRIPT_BENCH(BoundCachedMethodCall);
 VEXA_SCRIPT_BENCH(PlainOperator);
 VEXA_SCRIPT_BENCH(BoundOperator);
 
-// Console output plus the fastest repetition's CPU time of each benchmark.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
-            times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    const double loop = t.count("EmptyLoop") ? t["EmptyLoop"] : 0.0;
-    const char* const kinds[] = {"FunctionCall", "NumberResultCall", "MethodCall", "CachedMethodCall", "Operator"};
-    for (const char* kind : kinds) {
-        const std::string bound = std::string("Bound") + kind, plain = std::string("Plain") + kind;
-        if (!t.count(bound) || !t.count(plain) || t[plain] <= loop) continue;
-        std::printf("%-22s bound/plain %.2fx per loop iteration, %.2fx for the call alone (goal <= 1.5x)\n",
-                    bound.c_str(), t[bound] / t[plain], (t[bound] - loop) / (t[plain] - loop));
-    }
-    return 0;
+    return Vexa::Bench::RunWithRatios(argc, argv, [](const Vexa::Bench::RatioReporter& r) {
+        const double loop = r.Time("EmptyLoop");
+        const char* const kinds[] = {"FunctionCall", "NumberResultCall", "MethodCall", "CachedMethodCall", "Operator"};
+        for (const char* kind : kinds) {
+            const double bound = r.Time(std::string("Bound") + kind), plain = r.Time(std::string("Plain") + kind);
+            if (bound <= 0 || plain <= loop) continue;
+            std::printf("Bound%-17s bound/plain %.2fx per loop iteration, %.2fx for the call alone (goal <= 1.5x)\n",
+                        kind, bound / plain, (bound - loop) / (plain - loop));
+        }
+    });
 }

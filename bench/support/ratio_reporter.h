@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -43,6 +44,14 @@ public:
 private:
     std::map<std::string, double> m_times;
 };
+
+inline double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+// Five repetitions reported by their fastest (the machine is shared):
+//   BENCHMARK(Name)->Apply(&Vexa::Bench::RepeatForFastest);
+inline void RepeatForFastest(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)->ComputeStatistics("min", &Fastest)->ReportAggregatesOnly(true);
+}
 
 // Runs the registered benchmarks with a RatioReporter and hands it to report.
 template <class Report>
