@@ -71,8 +71,7 @@ TEST(Camera, DefaultPerspectiveMatrix) {
     Camera2 camera;
     MatriX4 p;
     camera.GetProjectionMatrix(&p);
-    MatriX4 expected;
-    std::memset(&expected, 0, sizeof expected);
+    MatriX4 expected = MatriX4() * 0.0f;
     expected._11 = 1;
     expected._22 = 1;
     expected._33 = float(-2001.0 / 1999.0);

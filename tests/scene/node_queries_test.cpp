@@ -90,18 +90,15 @@ TEST(NodeQuery, CollectVisibleTakesWhatMeetsTheVolumeAndSkipsHiddenSubtrees) {
     root->Release();
 }
 
-// A node hit at a fixed distance by every segment.
+// A node hit by every segment at the distance kept in its user data.
 class Target final : public CNullNode3D {
 public:
-    Target(float distance) : CNullNode3D(nullptr), m_distance(distance) {}
+    explicit Target(int distance) : CNullNode3D(nullptr) { SetUserData(distance); }
     INode3D* Intersect(Vector3* pos, Vector4* hit, const Vector3*, const Vector3*, int, INodeFilter*) override {
-        hit->w = m_distance;
-        pos->x = m_distance;
+        hit->w = static_cast<float>(GetUserData());
+        pos->x = hit->w;
         return this;
     }
-
-private:
-    float m_distance;
 };
 
 // Accepts every node but the one called "refused".
@@ -111,10 +108,10 @@ public:
 };
 
 TEST(NodeQuery, IntersectKeepsTheNearestVisibleAcceptedHit) {
-    auto* root = new CNullNode3D(nullptr);
+    INode3D* root = new CNullNode3D(nullptr);
     struct Child {
         const char* name;
-        float distance;
+        int distance;
         bool visible;
     } children[] = {{"far", 9, true}, {"hidden", 1, false}, {"refused", 2, true},
                     {"near", 4, true}, {"tie", 4, true}};
@@ -138,7 +135,7 @@ TEST(NodeQuery, IntersectKeepsTheNearestVisibleAcceptedHit) {
 }
 
 TEST(NodeQuery, IntersectWithoutHitsAnswersNull) {
-    auto* root = new CNullNode3D(nullptr);
+    INode3D* root = new CNullNode3D(nullptr);
     AddChild(root, "plain");
     Vector3 pos, from, to(1, 0, 0);
     Vector4 hit;
