@@ -122,6 +122,9 @@ protected:
     MatriX4 m_offsetTM;
     MatriX4 m_nodeTM;
     MatriX4 m_objectTM;
+    // Most nodes have no offset: their object matrix is their node matrix,
+    // without a second product per update.
+    bool m_offsetIsIdentity = true;
     IMyXMLNode* m_xml = nullptr;
     Vector3 m_boxMin;
     Vector3 m_boxMax;
@@ -133,6 +136,7 @@ private:
     bool LoadRecord(IFile* file);
     bool LoadChildren(IFile* file);
     bool IsAncestorOrSelf(INode3D* node);
+    void OffsetChanged();
 };
 
 }  // namespace Vexa

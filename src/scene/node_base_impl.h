@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
 
 #include "io/null_file.h"
 #include "io/xml_helper.h"
@@ -147,7 +148,13 @@ MatriX4 CNodeBase<I>::CalcNodeTM() {
 
 template <class I>
 MatriX4 CNodeBase<I>::CalcObjectTM() {
-    return GetNodeTM() * m_offsetTM;
+    return m_offsetIsIdentity ? GetNodeTM() : GetNodeTM() * m_offsetTM;
+}
+
+template <class I>
+void CNodeBase<I>::OffsetChanged() {
+    static const MatriX4 identity;
+    m_offsetIsIdentity = std::memcmp(&m_offsetTM, &identity, sizeof identity) == 0;
 }
 
 template <class I>
@@ -155,7 +162,7 @@ void CNodeBase<I>::SetLocalTM(const MatriX4* m) {
     if (m == nullptr) return;
     m_localTM = *m;
     m_nodeTM = GetParentNodeTM() * m_localTM;
-    m_objectTM = m_nodeTM * m_offsetTM;
+    m_objectTM = m_offsetIsIdentity ? m_nodeTM : m_nodeTM * m_offsetTM;
     m_dirtyMask = 255;
 }
 
@@ -163,7 +170,8 @@ template <class I>
 void CNodeBase<I>::SetOffsetTM(const MatriX4* m) {
     if (m == nullptr) return;
     m_offsetTM = *m;
-    m_objectTM = m_nodeTM * m_offsetTM;
+    OffsetChanged();
+    m_objectTM = m_offsetIsIdentity ? m_nodeTM : m_nodeTM * m_offsetTM;
     m_dirtyMask = 255;
 }
 
@@ -421,9 +429,10 @@ bool CNodeBase<I>::LoadRecord(IFile* file) {
     m_name = file->ReadString();
     m_visible = file->ReadByte() != 0;
     MatriX4 local;
-    if (!NodeDetail::ReadMatrix(file, &local) || !NodeDetail::ReadMatrix(file, &m_offsetTM) ||
-        !NodeDetail::ReadVector(file, &m_boxMin) || !NodeDetail::ReadVector(file, &m_boxMax))
-        return false;
+    const bool complete = NodeDetail::ReadMatrix(file, &local) && NodeDetail::ReadMatrix(file, &m_offsetTM) &&
+                          NodeDetail::ReadVector(file, &m_boxMin) && NodeDetail::ReadVector(file, &m_boxMax);
+    OffsetChanged();
+    if (!complete) return false;
     SetLocalTM(&local);
     return true;
 }

@@ -431,7 +431,9 @@ TEST_F(NodeFileTest, TruncatedAndCorruptFilesEndTheLoadWithoutHanging) {
     for (std::size_t cut : {std::size_t(3), std::size_t(60), whole.size() / 2, whole.size() - 1}) {
         TestKit::WriteFile("cut.bin", whole.substr(0, cut));
         NodePtr loaded = LoadFrom("cut.bin");
-        if (loaded) EXPECT_LE(loaded->GetChildren()->size(), 3u) << cut;
+        if (loaded) {
+            EXPECT_LE(loaded->GetChildren()->size(), 3u) << cut;
+        }
     }
     RecordWriter huge;
     huge.Int(1).Int(0).Text("r").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(0x7FFFFFFF);
