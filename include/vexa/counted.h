@@ -72,4 +72,14 @@ inline void AssignRef(T*& slot, U* value) {
     if (old != nullptr) old->Release();
 }
 
+// Takes over the reference in object as a T (a checked cast); when the
+// object is no T, its reference is released and null returned.
+template <class T>
+inline T* AdoptAs(IUnknow* object) {
+    if (object == nullptr) return nullptr;
+    if (T* typed = dynamic_cast<T*>(object)) return typed;
+    object->Release();
+    return nullptr;
+}
+
 }  // namespace Vexa

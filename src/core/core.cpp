@@ -28,16 +28,6 @@ void Print(const char* text) {
     std::fflush(stdout);
 }
 
-// Takes over the reference in object as a T, or releases it when the object
-// is not a T.
-template <class T>
-T* AdoptAs(IUnknow* object) {
-    if (object == nullptr) return nullptr;
-    if (T* typed = dynamic_cast<T*>(object)) return typed;
-    object->Release();
-    return nullptr;
-}
-
 }  // namespace
 
 Core::Core() {

@@ -82,15 +82,6 @@ IUnknow* Create(ICore* core, int classId, void* arg, int* result = nullptr) {
     return out;
 }
 
-// The reference in object as a T, or null (and the object released) when it
-// is none.
-template <class T>
-T* AdoptAs(IUnknow* object) {
-    if (object == nullptr) return nullptr;
-    if (T* typed = dynamic_cast<T*>(object)) return typed;
-    object->Release();
-    return nullptr;
-}
 
 }  // namespace
 
