@@ -9,6 +9,7 @@
 #include "io/file.h"
 #include "scene/camera.h"
 #include "scene/camera_node.h"
+#include "support/quiet_core.h"
 #include "support/test_support.h"
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
@@ -78,16 +79,11 @@ class CameraNodeFileTest : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::make_unique<TestKit::ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
-        testing::internal::CaptureStdout();
-        m_core = new Core();
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override {
-        testing::internal::CaptureStdout();
-        delete m_core;
-        testing::internal::GetCapturedStdout();
+        m_quietCore = std::make_unique<TestKit::QuietCore>();
+        m_core = m_quietCore->get();
     }
     std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
+    std::unique_ptr<TestKit::QuietCore> m_quietCore;  // ends before the folder
     Core* m_core = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "scene/environment_node.h"
 #include "scene/null_node.h"
 #include "scene/scene_node.h"
+#include "support/quiet_core.h"
 #include "support/test_support.h"
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
@@ -308,14 +309,8 @@ class NodeFileTest : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::make_unique<TestKit::ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
-        testing::internal::CaptureStdout();
-        m_core = new Core();
-        testing::internal::GetCapturedStdout();
-    }
-    void TearDown() override {
-        testing::internal::CaptureStdout();
-        delete m_core;
-        testing::internal::GetCapturedStdout();
+        m_quietCore = std::make_unique<TestKit::QuietCore>();
+        m_core = m_quietCore->get();
     }
 
     bool SaveTo(INode3D* node, const char* path) {
@@ -335,6 +330,7 @@ protected:
     }
 
     std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
+    std::unique_ptr<TestKit::QuietCore> m_quietCore;  // ends before the folder
     Core* m_core = nullptr;
 };
 

@@ -17,16 +17,6 @@ namespace {
 
 using TestKit::LuaState;
 
-std::string Global(lua_State* L, const char* name) {
-    lua_getglobal(L, name);
-    std::string value = lua_isstring(L, -1)    ? lua_tostring(L, -1)
-                        : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-                        : lua_isnil(L, -1)     ? "nil"
-                                               : "(value)";
-    lua_pop(L, 1);
-    return value;
-}
-
 // Hands adapter to scripts as the global "adapter" (borrowed) and runs code.
 template <class Adapter>
 void SetUpAdapter(LuaState& L, Adapter* adapter, const std::string& code) {
@@ -51,8 +41,8 @@ TEST(CallbackAdapters, AnimationUpdateCallsTheMethodWithTheValueFirst) {
                  "function t:OnUpdate(time) seen_self = (self == t); seen_time = time; return 7 end\n"
                  "adapter:Set(t)\n");
     EXPECT_EQ(adapter->OnUpdate(0.5f), 7);
-    EXPECT_EQ(Global(L, "seen_self"), "true");
-    EXPECT_EQ(Global(L, "seen_time"), "0.5");
+    EXPECT_EQ(L.Global("seen_self"), "true");
+    EXPECT_EQ(L.Global("seen_time"), "0.5");
     adapter->Release();
 }
 
@@ -61,15 +51,15 @@ TEST(CallbackAdapters, AnimationAdapterCallsOnExitOnceWhenItEnds) {
     auto* adapter = new CLuaAnimationCallback();
     SetUpAdapter(L, adapter, "exits = 0\nadapter:Set({ OnExit = function(self) exits = exits + 1 end })\n");
     adapter->Release();
-    EXPECT_EQ(Global(L, "exits"), "1");
+    EXPECT_EQ(L.Global("exits"), "1");
 
     const char* quietValues[] = {"adapter:Set(function() exits = exits + 1 end)", "adapter:Set({})", ""};
     for (const char* code : quietValues) {
         adapter = new CLuaAnimationCallback();
         SetUpAdapter(L, adapter, std::string("exits = 0\n") + code);
         adapter->Release();
-        EXPECT_EQ(Global(L, "exits"), "0") << code;
-        EXPECT_EQ(Global(L, "reported"), "") << code;
+        EXPECT_EQ(L.Global("exits"), "0") << code;
+        EXPECT_EQ(L.Global("reported"), "") << code;
     }
 }
 
@@ -78,7 +68,7 @@ TEST(CallbackAdapters, FailingOnExitDoesNotEscape) {
     auto* adapter = new CLuaAnimationCallback();
     SetUpAdapter(L, adapter, "adapter:Set({ OnExit = function() error('exit broke', 0) end })\n");
     adapter->Release();
-    EXPECT_NE(Global(L, "reported").find("exit broke"), std::string::npos);
+    EXPECT_NE(L.Global("reported").find("exit broke"), std::string::npos);
 }
 
 TEST(CallbackAdapters, NodeMatrixComesFromTheScript) {
@@ -95,7 +85,7 @@ TEST(CallbackAdapters, NodeMatrixComesFromTheScript) {
     MatriX4 out = Translation(99);
     EXPECT_TRUE(adapter->OnCalculateNodeTM(&out, &parent, &local, nullptr));
     EXPECT_EQ(out._14, 5.0f);
-    EXPECT_EQ(Global(L, "args"), "2 3 nil");
+    EXPECT_EQ(L.Global("args"), "2 3 nil");
     adapter->Release();
 }
 
@@ -115,7 +105,7 @@ TEST(CallbackAdapters, BoneAdapterForwardsEveryOperation) {
     EXPECT_TRUE(adapter->OnUpdate(0.25f));
     EXPECT_FALSE(adapter->OnInitialize(5));
     adapter->OnFinish(5);
-    EXPECT_EQ(Global(L, "calls"), "update 0.25;init 0;finish 0;");
+    EXPECT_EQ(L.Global("calls"), "update 0.25;init 0;finish 0;");
     const MatriX4 parent = Translation(1), bone = Translation(2), local = Translation(4);
     MatriX4 out;
     EXPECT_TRUE(adapter->OnCalculateNodeTM(&out, &parent, &bone, &local, nullptr));
@@ -156,16 +146,16 @@ TEST(CallbackAdapters, FootpointActorAsksTheScriptAndKeepsItsVector) {
     const Vector3 position = actor->GetPosition();
     EXPECT_EQ(position.z, 3.0f);
     actor->SetPosition(&point);
-    EXPECT_EQ(Global(L, "placed"), "9");
+    EXPECT_EQ(L.Global("placed"), "9");
     EXPECT_TRUE(actor->IsArrived(&point));
     actor->OnArrived();
-    EXPECT_EQ(Global(L, "arrived"), "1");
+    EXPECT_EQ(L.Global("arrived"), "1");
 
     const Vector3 stored(4, 5, 6);
     actor->SetVector(&stored);
     EXPECT_EQ(actor->GetVector().y, 5.0f);
     EXPECT_EQ(actor->GetReserved(), 0.0);
-    EXPECT_EQ(Global(L, "reported"), "");
+    EXPECT_EQ(L.Global("reported"), "");
     actor->Release();
 }
 
@@ -185,7 +175,7 @@ TEST_P(AdapterFailure, GivesTheNeutralResultAndReachesTheErrorHandler) {
     auto* animation = new CLuaAnimationCallback();
     SetUpAdapter(L, animation, c.code);
     EXPECT_EQ(animation->OnUpdate(1.0f), 0);
-    EXPECT_NE(Global(L, "reported").find(c.reported), std::string::npos) << Global(L, "reported");
+    EXPECT_NE(L.Global("reported").find(c.reported), std::string::npos) << L.Global("reported");
     animation->Release();
 
     auto* node = new CLuaCallbackNodeCBE();
@@ -224,7 +214,7 @@ TEST(CallbackAdapters, WrongResultTypeIsNamedInTheReport) {
     auto* adapter = new CLuaAnimationCallback();
     SetUpAdapter(L, adapter, "adapter:Set({ OnUpdate = function() return 'soon' end })\n");
     EXPECT_EQ(adapter->OnUpdate(1.0f), 0);
-    EXPECT_EQ(Global(L, "reported"), "AnimationCallback:OnUpdate: expected a number, got string|");
+    EXPECT_EQ(L.Global("reported"), "AnimationCallback:OnUpdate: expected a number, got string|");
     adapter->Release();
 }
 

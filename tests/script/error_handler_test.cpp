@@ -29,13 +29,6 @@ std::string CallFromEngine(lua_State* L, const char* name) {
     return {};
 }
 
-std::string Global(lua_State* L, const char* name) {
-    lua_getglobal(L, name);
-    std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(nil)";
-    lua_pop(L, 1);
-    return value;
-}
-
 TEST(ErrorHandler, NamesSourceLineAndFunction) {
     LuaState L;
     ASSERT_EQ(L.Run("function f()\n"
@@ -69,7 +62,7 @@ TEST(ErrorHandler, ScriptHandlerReceivesTheMessage) {
                     "@game.lua"),
               "");
     const std::string result = CallFromEngine(L, "f");
-    EXPECT_EQ(Global(L, "seen"), result);
+    EXPECT_EQ(L.Global("seen"), result);
     EXPECT_EQ(result, "game.lua:4\n game.lua:4: attempt to perform arithmetic on a nil value");
 }
 
@@ -95,7 +88,7 @@ TEST(ErrorHandler, HandlerThatAlwaysFailsDoesNotRecurse) {
                     "function f() error('boom') end\n"),
               "");
     CallFromEngine(L, "f");
-    EXPECT_EQ(Global(L, "count"), "2");
+    EXPECT_EQ(L.Global("count"), "2");
 }
 
 TEST(ErrorHandler, NonFunctionHandlerIsStoredButNeverCalled) {

@@ -26,16 +26,6 @@ namespace {
 
 using TestKit::LuaState;
 
-std::string Global(lua_State* L, const char* name) {
-    lua_getglobal(L, name);
-    std::string value = lua_isstring(L, -1)    ? lua_tostring(L, -1)
-                        : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
-                        : lua_isnil(L, -1)     ? "nil"
-                                               : "(value)";
-    lua_pop(L, 1);
-    return value;
-}
-
 // A factory that answers one id and remembers the name of the resource
 // request it was given.
 class RequestRecorder final : public Counted<IUnknow> {
@@ -103,7 +93,7 @@ TEST_F(LogicSystemTest, EveryCallbackIsCalledAndOneZeroMeansHandled) {
     motion.x = 3;
     motion.y = 4;
     EXPECT_EQ(m_logic->OnMotionEvent(&motion), 0);
-    EXPECT_EQ(Global(L, "calls"), "first 3 second 4");
+    EXPECT_EQ(L.Global("calls"), "first 3 second 4");
     EXPECT_EQ(m_logic->OnWheelEvent(nullptr), -1) << "no callbacks for the wheel";
 }
 
@@ -116,8 +106,8 @@ TEST_F(LogicSystemTest, FailingOrNonNumberCallbacksCountAsNotHandled) {
                     "logic:AddInputCallback(99, function() calls = calls + 1 end)\n"),
               "");
     EXPECT_EQ(m_logic->OnPlainEvent(), -1);
-    EXPECT_EQ(Global(L, "calls"), "3");
-    EXPECT_NE(Global(L, "reported").find("broken"), std::string::npos);
+    EXPECT_EQ(L.Global("calls"), "3");
+    EXPECT_NE(L.Global("reported").find("broken"), std::string::npos);
     EXPECT_EQ(lua_gettop(L), 0) << "dispatch leaves the stack as it found it";
 }
 
@@ -159,7 +149,7 @@ TEST_F(LogicSystemTest, RecordsReachScriptsWithTheirInheritedFields) {
     EXPECT_EQ(m_logic->OnResizeEvent(&size), 0);
     EXPECT_EQ(m_logic->OnIntegerEvent(17), 0);
     EXPECT_EQ(m_logic->OnButtonEvent1(nullptr), 0);
-    EXPECT_EQ(Global(L, "seen"), "1.5 2 4 65 30 9 wheel -120 2 cursor 7 1 513 size 640x480 int 17 button nil");
+    EXPECT_EQ(L.Global("seen"), "1.5 2 4 65 30 9 wheel -120 2 cursor 7 1 513 size 640x480 int 17 button nil");
 }
 
 TEST_F(LogicSystemTest, CallbackTypesAboveOneHundredAreRefused) {
@@ -305,7 +295,7 @@ TEST_F(LogicSystemTest, TableReaderAnswersNeutralValuesForWrongTypes) {
     char buffer[4] = "zzz";
     EXPECT_EQ(table->GetString(buffer, 3, "width"), -1);
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(Global(L, "reported"), "3");
+    EXPECT_EQ(L.Global("reported"), "3");
     table->Release();
 
     char unset[] = "no_such_global";

@@ -26,4 +26,14 @@ std::string LuaState::Run(const std::string& code, const std::string& chunkName)
     return {};
 }
 
+std::string LuaState::Global(const char* name) const {
+    lua_getglobal(m_state, name);
+    std::string value = lua_isstring(m_state, -1)    ? lua_tostring(m_state, -1)
+                        : lua_isboolean(m_state, -1) ? (lua_toboolean(m_state, -1) ? "true" : "false")
+                        : lua_isnil(m_state, -1)     ? "nil"
+                                                     : "(value)";
+    lua_pop(m_state, 1);
+    return value;
+}
+
 }  // namespace Vexa::TestKit

@@ -22,6 +22,9 @@ public:
 
     // Runs a chunk under the given chunk name; "" on success, else the error.
     std::string Run(const std::string& code, const std::string& chunkName = "=test");
+    // The global variable as text: strings and numbers as Lua writes them,
+    // "true"/"false", "nil", or "(value)" for anything else.
+    std::string Global(const char* name) const;
 
 private:
     lua_State* m_state;
