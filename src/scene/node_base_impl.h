@@ -452,7 +452,7 @@ bool CNodeBase<I>::LoadChildren(IFile* file) {
         const int end = start + length;
 
         IUnknow* made = nullptr;
-        uint32_t noData = 0;
+        IUnknow* noData = nullptr;  // the factory reads a data object pointer
         INode3D* child = nullptr;
         if (manager != nullptr && manager->Query(&made, classId, &noData) == 0 && made != nullptr) {
             child = dynamic_cast<INode3D*>(made);
