@@ -105,7 +105,7 @@ protected:
     const Vector3& BoxMin() const { return m_boxMin; }
     const Vector3& BoxMax() const { return m_boxMax; }
 
-    // Common node record, in declaration order.
+    // The common node record (the children moved up beside the dirty mask).
     int32_t m_reserved = 0;
     ICore* m_core;
     int32_t m_cullStamp = 0;
@@ -117,6 +117,8 @@ protected:
     int32_t m_tag = 0;
     int32_t m_group = 0;
     int32_t m_dirtyMask = 255;
+    // Next to the dirty mask: the per-frame walks touch little else.
+    NodeList m_children;
     std::string m_name;
     MatriX4 m_localTM;
     MatriX4 m_offsetTM;
@@ -129,7 +131,6 @@ protected:
     Vector3 m_boxMin;
     Vector3 m_boxMax;
     int32_t m_userData = 0;
-    NodeList m_children;
 
 private:
     bool SaveRecord(IFile* file);
