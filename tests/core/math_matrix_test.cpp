@@ -23,14 +23,6 @@ void ExpectMatrixNear(const M& actual, const M& expected, float tolerance, const
     for (int i = 0; i < n; ++i) EXPECT_NEAR(a[i], e[i], tolerance) << what << ", element " << i;
 }
 
-MatriX4 Translation(float x, float y, float z) {
-    MatriX4 m;
-    m._14 = x;
-    m._24 = y;
-    m._34 = z;
-    return m;
-}
-
 MatriX4 Scaling(float x, float y, float z) {
     MatriX4 m;
     m._11 = x;
@@ -65,8 +57,8 @@ TEST(MathMatrix, DefaultsAreIdentity) {
 }
 
 TEST(MathMatrix, TransformCoordAppliesTheTranslationColumn) {
-    EXPECT_EQ(Vector3(1, 0, 0) * Translation(5, 0, 0), Vector3(6, 0, 0));
-    EXPECT_EQ(TransformCoord(Vector3(1, 2, 3), Translation(5, 6, 7)), Vector3(6, 8, 10));
+    EXPECT_EQ(Vector3(1, 0, 0) * TranslationMatrix(5, 0, 0), Vector3(6, 0, 0));
+    EXPECT_EQ(TransformCoord(Vector3(1, 2, 3), TranslationMatrix(5, 6, 7)), Vector3(6, 8, 10));
 }
 
 TEST(MathMatrix, TransformCoordDividesByW) {
@@ -80,7 +72,7 @@ TEST(MathMatrix, TransformCoordDividesByW) {
 }
 
 TEST(MathMatrix, ProductAppliesTheRightFactorFirst) {
-    const MatriX4 translate = Translation(5, 0, 0), scale = Scaling(2, 2, 2);
+    const MatriX4 translate = TranslationMatrix(5, 0, 0), scale = Scaling(2, 2, 2);
     EXPECT_EQ(Vector3(1, 0, 0) * (translate * scale), Vector3(7, 0, 0));
     EXPECT_EQ(Vector3(1, 0, 0) * (scale * translate), Vector3(12, 0, 0));
 
@@ -106,7 +98,7 @@ TEST(MathMatrix, ProductSumsInDoubleAndRoundsOnce) {
 }
 
 TEST(MathMatrix, Vector4TimesMatrixIsTheFullColumnProduct) {
-    const MatriX4 m = Translation(5, 6, 7);
+    const MatriX4 m = TranslationMatrix(5, 6, 7);
     EXPECT_EQ(Vector4(1, 0, 0, 1) * m, Vector4(6, 6, 7, 1));
     EXPECT_EQ(Vector4(1, 0, 0, 0) * m, Vector4(1, 0, 0, 0));  // directions ignore translation
     MatriX4 w;
@@ -121,7 +113,7 @@ TEST(MathMatrix, Vector2TimesMatrix3IsAnAffinePointWithoutDivision) {
 }
 
 TEST(MathMatrix, InverseUndoesTheMatrix) {
-    const MatriX4 affine = Translation(1, -2, 3) * Scaling(2, 0.5f, 4) *
+    const MatriX4 affine = TranslationMatrix(1, -2, 3) * Scaling(2, 0.5f, 4) *
                            MatriX4(Vector4(0, 1, 0, 0), Vector4(-1, 0, 0, 0), Vector4(0, 0, 1, 0),
                                    Vector4(0, 0, 0, 1));
     MatriX4 perspective;
@@ -173,10 +165,10 @@ TEST(MathMatrix, SingularInverseFailsAndLeavesTheResult) {
         {"determinant below FLT_MIN", Scaling(limitCube, limitCube, limitCube)},
     };
     for (const Case& c : cases) {
-        MatriX4 out = Translation(9, 9, 9);
+        MatriX4 out = TranslationMatrix(9, 9, 9);
         EXPECT_FALSE(Inverse(&out, c.m)) << c.name;
-        EXPECT_EQ(out, Translation(9, 9, 9)) << c.name;
-        const MatriX4 a = Translation(1, 2, 3);
+        EXPECT_EQ(out, TranslationMatrix(9, 9, 9)) << c.name;
+        const MatriX4 a = TranslationMatrix(1, 2, 3);
         EXPECT_EQ(a / c.m, a) << c.name << ": dividing by a singular matrix divides by the identity";
     }
     MatriX4 small;

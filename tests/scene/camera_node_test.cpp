@@ -17,14 +17,6 @@
 namespace Vexa {
 namespace {
 
-MatriX4 Translation(float x, float y, float z) {
-    MatriX4 m;
-    m._14 = x;
-    m._24 = y;
-    m._34 = z;
-    return m;
-}
-
 void ExpectVector(const Vector3& v, float x, float y, float z) {
     EXPECT_NEAR(v.x, x, 1e-5f);
     EXPECT_NEAR(v.y, y, 1e-5f);
@@ -35,7 +27,7 @@ TEST(CameraNode, CameraLooksDownTheNodesMinusZFromItsOrigin) {
     auto* node = new CameraNode(nullptr);
     EXPECT_STREQ(node->Name(), "Camera");
     EXPECT_EQ(node->ClassID(), ClassId::CameraNode);
-    const MatriX4 place = Translation(1, 2, 3);
+    const MatriX4 place = TranslationMatrix(1, 2, 3);
     node->SetLocalTM(&place);
     DC_CONTEXT dc;
     node->Update(&dc, 0);
@@ -91,7 +83,7 @@ TEST_F(CameraNodeFileTest, CameraRecordFollowsTheChildrenAndLoadsBack) {
     auto* node = new CameraNode(m_core);
     node->GetCamera()->SetFOV(45);
     node->GetCamera()->SetFar(900);
-    const MatriX4 place = Translation(0, 7, 0);
+    const MatriX4 place = TranslationMatrix(0, 7, 0);
     node->SetLocalTM(&place);
     cFile file;
     ASSERT_TRUE(file.Open("camera.bin", cFile::Mode::Create));

@@ -19,18 +19,10 @@
 namespace Vexa {
 namespace {
 
-MatriX4 Translation(float x, float y, float z) {
-    MatriX4 m;
-    m._14 = x;
-    m._24 = y;
-    m._34 = z;
-    return m;
-}
-
 INode3D* AddChild(INode3D* parent, const char* name, float x = 0) {
     INode3D* child = new CNullNode3D(nullptr);
     child->SetName(name);
-    const MatriX4 m = Translation(x, 0, 0);
+    const MatriX4 m = TranslationMatrix(x, 0, 0);
     child->SetLocalTM(&m);
     child->SetParent(parent);
     return child;
@@ -38,7 +30,7 @@ INode3D* AddChild(INode3D* parent, const char* name, float x = 0) {
 
 TEST(NodeBox, UnitBoxAroundTheNodeInTheChosenFrame) {
     auto* parent = new CNullNode3D(nullptr);
-    const MatriX4 p = Translation(10, 0, 0);
+    const MatriX4 p = TranslationMatrix(10, 0, 0);
     parent->SetLocalTM(&p);
     INode3D* node = AddChild(parent, "n", 1);
     CAABB box;

@@ -22,14 +22,6 @@
 namespace Vexa {
 namespace {
 
-MatriX4 Translation(float x, float y, float z) {
-    MatriX4 m;
-    m._14 = x;
-    m._24 = y;
-    m._34 = z;
-    return m;
-}
-
 bool SameMatrix(const MatriX4& a, const MatriX4& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A node made directly, without a core; released at the end of the test.
@@ -71,12 +63,12 @@ TEST(NodeTree, NewNodeIsItsOwnRootWithIdentityMatricesAndAUniqueId) {
 
 TEST(NodeTree, ChildNodeMatrixFollowsItsParent) {
     NodePtr a = MakeNode();
-    const MatriX4 move = Translation(1, 0, 0);
+    const MatriX4 move = TranslationMatrix(1, 0, 0);
     a->SetLocalTM(&move);
     INode3D* b = AddChild(a.get(), "b");
-    const MatriX4 local = Translation(0, 2, 0);
+    const MatriX4 local = TranslationMatrix(0, 2, 0);
     b->SetLocalTM(&local);
-    EXPECT_TRUE(SameMatrix(b->GetNodeTM(), Translation(1, 2, 0)));
+    EXPECT_TRUE(SameMatrix(b->GetNodeTM(), TranslationMatrix(1, 2, 0)));
     EXPECT_TRUE(SameMatrix(b->GetParentNodeTM(), move));
     EXPECT_EQ(b->GetRoot(), a.get());
 }
@@ -85,43 +77,43 @@ TEST(NodeTree, ThreeLevelsWithOffsetsAfterUpdate) {
     NodePtr a = MakeNode();
     INode3D* b = AddChild(a.get(), "b");
     INode3D* c = AddChild(b, "c");
-    const MatriX4 ta = Translation(1, 0, 0), tb = Translation(0, 1, 0), tc = Translation(0, 0, 1);
-    const MatriX4 offset = Translation(10, 0, 0);
+    const MatriX4 ta = TranslationMatrix(1, 0, 0), tb = TranslationMatrix(0, 1, 0), tc = TranslationMatrix(0, 0, 1);
+    const MatriX4 offset = TranslationMatrix(10, 0, 0);
     c->SetLocalTM(&tc);
     c->SetOffsetTM(&offset);
     b->SetLocalTM(&tb);
     a->SetLocalTM(&ta);
     // The setters do not touch the children; Update brings them up to date.
-    EXPECT_FALSE(SameMatrix(c->GetNodeTM(), Translation(1, 1, 1)));
+    EXPECT_FALSE(SameMatrix(c->GetNodeTM(), TranslationMatrix(1, 1, 1)));
     DC_CONTEXT dc;
     EXPECT_TRUE(a->Update(&dc, 0));
-    EXPECT_TRUE(SameMatrix(c->GetNodeTM(), Translation(1, 1, 1)));
-    EXPECT_TRUE(SameMatrix(c->GetObjectTM(), Translation(11, 1, 1)));
-    EXPECT_TRUE(SameMatrix(c->GetParentObjectTM(), Translation(1, 1, 0)));
+    EXPECT_TRUE(SameMatrix(c->GetNodeTM(), TranslationMatrix(1, 1, 1)));
+    EXPECT_TRUE(SameMatrix(c->GetObjectTM(), TranslationMatrix(11, 1, 1)));
+    EXPECT_TRUE(SameMatrix(c->GetParentObjectTM(), TranslationMatrix(1, 1, 0)));
 }
 
 TEST(NodeTree, SetObjectTMKeepsTheNodeOrTheOffset) {
     NodePtr a = MakeNode();
-    const MatriX4 node = Translation(1, 0, 0), target = Translation(5, 5, 0);
+    const MatriX4 node = TranslationMatrix(1, 0, 0), target = TranslationMatrix(5, 5, 0);
     a->SetLocalTM(&node);
     a->SetObjectTM(&target, false);
     EXPECT_TRUE(SameMatrix(a->GetNodeTM(), node));
     EXPECT_TRUE(SameMatrix(a->GetObjectTM(), target));
 
-    const MatriX4 moved = Translation(9, 5, 0);
+    const MatriX4 moved = TranslationMatrix(9, 5, 0);
     a->SetObjectTM(&moved, true);
     EXPECT_TRUE(SameMatrix(a->GetObjectTM(), moved));
-    EXPECT_TRUE(SameMatrix(a->GetOffsetTM(), Translation(4, 5, 0)));
-    EXPECT_TRUE(SameMatrix(a->GetNodeTM(), Translation(5, 0, 0)));
+    EXPECT_TRUE(SameMatrix(a->GetOffsetTM(), TranslationMatrix(4, 5, 0)));
+    EXPECT_TRUE(SameMatrix(a->GetNodeTM(), TranslationMatrix(5, 0, 0)));
 }
 
 TEST(NodeTree, SetNodeTMUnderAMovedParent) {
     NodePtr a = MakeNode();
-    const MatriX4 parent = Translation(3, 0, 0), wanted = Translation(3, 4, 0);
+    const MatriX4 parent = TranslationMatrix(3, 0, 0), wanted = TranslationMatrix(3, 4, 0);
     a->SetLocalTM(&parent);
     INode3D* b = AddChild(a.get(), "b");
     b->SetNodeTM(&wanted);
-    EXPECT_TRUE(SameMatrix(b->GetLocalTM(), Translation(0, 4, 0)));
+    EXPECT_TRUE(SameMatrix(b->GetLocalTM(), TranslationMatrix(0, 4, 0)));
     EXPECT_TRUE(SameMatrix(b->GetNodeTM(), wanted));
 }
 
@@ -239,7 +231,7 @@ TEST(NodeTree, ChildThatEndsOnUpdateIsRemovedAndItsSiblingsStillUpdated) {
 
 TEST(NodeTree, CloneCopiesTheSubtree) {
     NodePtr root = MakeNode("root");
-    const MatriX4 local = Translation(1, 2, 3), offset = Translation(0, 0, 9);
+    const MatriX4 local = TranslationMatrix(1, 2, 3), offset = TranslationMatrix(0, 0, 9);
     root->SetLocalTM(&local);
     root->SetOffsetTM(&offset);
     root->SetVisible(false);
@@ -339,7 +331,7 @@ TEST_F(NodeFileTest, SmallTreeIsWrittenByteForByte) {
     root->SetName("root");
     INode3D* child = new CNullNode3D(m_core);
     child->SetName("kid");
-    const MatriX4 local = Translation(1, 2, 3);
+    const MatriX4 local = TranslationMatrix(1, 2, 3);
     child->SetLocalTM(&local);
     child->SetParent(root.get());
     ASSERT_TRUE(SaveTo(root.get(), "tree.bin"));
@@ -364,7 +356,7 @@ TEST_F(NodeFileTest, TreeRoundTrip) {
     a->SetParent(root.get());
     INode3D* b = new CNullNode3D(m_core);
     b->SetName("b");
-    const MatriX4 tb = Translation(0, 5, 0);
+    const MatriX4 tb = TranslationMatrix(0, 5, 0);
     b->SetLocalTM(&tb);
     b->SetVisible(false);
     b->SetParent(a);

@@ -209,18 +209,10 @@ TEST_F(LogicSystemTest, CreateResourcePassesOnlyTheName) {
     EXPECT_EQ(seen, "(no request)");
 }
 
-MatriX4 Translation(float x, float y, float z) {
-    MatriX4 m;
-    m._14 = x;
-    m._24 = y;
-    m._34 = z;
-    return m;
-}
-
 TEST_F(LogicSystemTest, CurrentMatricesComeFromTheDevice) {
-    Device().matrices[2983] = Translation(1, 0, 0);
-    Device().matrices[2982] = Translation(2, 0, 0);
-    Device().matrices[2985] = Translation(3, 0, 0);
+    Device().matrices[2983] = TranslationMatrix(1, 0, 0);
+    Device().matrices[2982] = TranslationMatrix(2, 0, 0);
+    Device().matrices[2985] = TranslationMatrix(3, 0, 0);
     EXPECT_EQ(m_logic->GetCurrentMatrix(0)._14, 1.0f);
     EXPECT_EQ(m_logic->GetCurrentMatrix(1)._14, 2.0f);
     EXPECT_EQ(m_logic->GetCurrentMatrix(2)._14, 3.0f);
@@ -232,7 +224,7 @@ TEST_F(LogicSystemTest, RayRunsFromTheNearToTheFarPlaneThroughTheWindowPoint) {
     MatriX4 window;
     window._11 = 0.5f;  // window x to normalised x
     Device().matrices[2985] = window;
-    Device().matrices[2982] = Translation(0, 0, -5);  // the eye sits at z = 5
+    Device().matrices[2982] = TranslationMatrix(0, 0, -5);  // the eye sits at z = 5
     Device().matrices[2983] = MatriX4();
     Device().calls.clear();
 

@@ -89,6 +89,15 @@ inline MatriX4 operator*(const MatriX4& a, const MatriX4& b) {
     return result;
 }
 
+// The matrix that moves points by (x, y, z).
+inline MatriX4 TranslationMatrix(float x, float y, float z) {
+    MatriX4 m;
+    m._14 = x;
+    m._24 = y;
+    m._34 = z;
+    return m;
+}
+
 // The point p = (x, y, z, 1) through m with the projective division by w.
 // There is no guard for w = 0: callers that may meet one (projections of
 // points on the eye plane) check the matrix themselves.
