@@ -9,22 +9,16 @@ local buildLib = assert(os.getenv("VEXA_BUILD_LIB"), "VEXA_BUILD_LIB is not set"
 local tool = buildLib .. "/../bin/vexa_pack"
 local password = "script-test-pass-19"
 
-local function writeBytes(path, bytes)
-  local f = assert(io.open(path, "wb"))
-  f:write(bytes)
-  f:close()
-end
-
 local binary = "head\0middle\0\0tail\r\n"
 os.execute("rm -rf content && mkdir -p content/sub")
-writeBytes("content/readme.txt", "first line\r\nsecond line\n")
-writeBytes("content/sub/binary.bin", binary)
-writeBytes("plain.txt", "by path")
+t.writeFile("content/readme.txt", "first line\r\nsecond line\n")
+t.writeFile("content/sub/binary.bin", binary)
+t.writeFile("plain.txt", "by path")
 -- The tool takes its password from the setting, as for system.dat.
 local status = os.execute(string.format("VEXA_SYSTEM_PASSWORD=%s %q content pack.zip > /dev/null", password, tool))
 assert(status == 0, "vexa_pack failed")
 
-writeBytes("modules.win32", buildLib .. "/vexa_package.so\n" .. buildLib .. "/Kestrune.so\n")
+t.moduleList("vexa_package.so", "Kestrune.so")
 Startup()
 local logic = assert(GetLogicSystem(), "logic system")
 

@@ -11,12 +11,6 @@ local function readBytes(path)
   return bytes
 end
 
-local function writeBytes(path, bytes)
-  local f = assert(io.open(path, "wb"))
-  f:write(bytes)
-  f:close()
-end
-
 t.case("CFile constants: seek origins and open modes share values", function()
   t.eq(CFile.Begin, 0, "Begin")
   t.eq(CFile.Cur, 1, "Cur")
@@ -52,7 +46,7 @@ t.case("values written from a script read back and have their bytes", function()
 end)
 
 t.case("ReadLine splits CR LF and LF, keeps a lone CR and reports the end", function()
-  writeBytes("lines.txt", "a\r\nb\nx\ry\nlast")
+  t.writeFile("lines.txt", "a\r\nb\nx\ry\nlast")
   local f = CFile()
   t.eq(f:Open("lines.txt", CFile.Read), true, "Open")
   local lines = {}

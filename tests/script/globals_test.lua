@@ -3,14 +3,6 @@
 require "Kestrune"
 local t = require "testlib"
 
-local buildLib = assert(os.getenv("VEXA_BUILD_LIB"), "VEXA_BUILD_LIB is not set")
-
-local function writeFile(path, text)
-  local f = assert(io.open(path, "wb"))
-  f:write(text)
-  f:close()
-end
-
 t.case("GetCore is nil before Startup and after Shutdown", function()
   t.eq(GetCore(), nil, "core before Startup")
   t.eq(Startup(), true, "Startup")
@@ -23,7 +15,7 @@ t.case("GetCore is nil before Startup and after Shutdown", function()
 end)
 
 t.case("the main module may list itself", function()
-  writeFile("modules.win32", buildLib .. "/Kestrune\n")
+  t.moduleList("Kestrune")
   Startup()
   t.truthy(GetCore() ~= nil, "core")
   Shutdown()

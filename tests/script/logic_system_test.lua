@@ -3,10 +3,7 @@
 require "Kestrune"
 local t = require "testlib"
 
-local buildLib = assert(os.getenv("VEXA_BUILD_LIB"), "VEXA_BUILD_LIB is not set")
-local list = assert(io.open("modules.win32", "wb"))
-list:write(buildLib .. "/Kestrune.so\n")
-list:close()
+t.moduleList("Kestrune.so")
 
 t.case("without the main module in the list there is no logic system", function()
   os.rename("modules.win32", "modules.off")

@@ -3,9 +3,7 @@
 require "Kestrune"
 local t = require "testlib"
 
-local list = assert(io.open("modules.win32", "wb"))
-list:write(os.getenv("VEXA_BUILD_LIB") .. "/Kestrune.so\n")
-list:close()
+t.moduleList("Kestrune.so")
 Startup()
 local logic = GetLogicSystem()
 

@@ -46,6 +46,24 @@ function M.case(name, f)
   end
 end
 
+-- The folder of the built modules.
+M.buildLib = os.getenv("VEXA_BUILD_LIB")
+
+function M.writeFile(path, bytes)
+  local f = assert(io.open(path, "wb"))
+  f:write(bytes)
+  f:close()
+end
+
+-- Writes modules.win32 listing the named modules of the build (for example
+-- "Kestrune.so", "vexa_xml"), in the given order.
+function M.moduleList(...)
+  assert(M.buildLib, "VEXA_BUILD_LIB is not set")
+  local lines = {}
+  for _, name in ipairs({ ... }) do lines[#lines + 1] = M.buildLib .. "/" .. name .. "\n" end
+  M.writeFile("modules.win32", table.concat(lines))
+end
+
 -- Ends the script: exit status 1 when a case failed.
 function M.finish()
   io.write(string.format("%d cases, %d failed\n", M.cases, M.failures))

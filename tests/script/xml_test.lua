@@ -4,14 +4,6 @@
 require "Kestrune"
 local t = require "testlib"
 
-local buildLib = assert(os.getenv("VEXA_BUILD_LIB"), "VEXA_BUILD_LIB is not set")
-
-local function writeFile(path, text)
-  local f = assert(io.open(path, "wb"))
-  f:write(text)
-  f:close()
-end
-
 local function readFile(path)
   local f = assert(io.open(path, "rb"))
   local text = f:read("*a")
@@ -25,21 +17,21 @@ local function names(list)
   return table.concat(out, ",")
 end
 
-writeFile("scene.xml", [[
+t.writeFile("scene.xml", [[
 <?xml version="1.0"?>
 <Scene b="2" a="1">
   <Node Name="box" ID="7"><Dependence mesh="box.msh"/></Node>
   <Property ID="Fog" Value="0.5;0.5;0.5;1"/>
 </Scene>
 ]])
-writeFile("broken.xml", "<Scene><Node></Scene>")
+t.writeFile("broken.xml", "<Scene><Node></Scene>")
 
 t.case("XMLFromFile answers nil while there is no core", function()
   t.eq(GetCore(), nil, "core")
   t.eq(XMLFromFile("scene.xml"), nil, "document")
 end)
 
-writeFile("modules.win32", buildLib .. "/vexa_package\n" .. buildLib .. "/vexa_xml\n")
+t.moduleList("vexa_package", "vexa_xml")
 Startup()
 
 t.case("XMLFromFile parses a file into a document the script releases", function()
