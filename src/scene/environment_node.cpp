@@ -1,7 +1,5 @@
 #include "scene/environment_node.h"
 
-#include <cfloat>
-
 #include "scene/node_base_impl.h"
 
 namespace Vexa {
@@ -18,6 +16,7 @@ CEnvironmentNode::CEnvironmentNode(ICore* core) : CNodeBase<IEnvironmentNode>(co
     m_fogs.reserve(kFogCapacity);
     SetName("Environment");
     SetVisible(false);
+    MarkAsRoot();
 }
 
 CEnvironmentNode::~CEnvironmentNode() { ClearEnvironment(); }
@@ -48,17 +47,6 @@ void CEnvironmentNode::ClearEnvironment() {
 bool CEnvironmentNode::Update(DC_CONTEXT* dc, unsigned int flags) {
     ClearEnvironment();
     return CNodeBase<IEnvironmentNode>::Update(dc, flags);
-}
-
-bool CEnvironmentNode::GetAABB(CAABB* out, int flags) {
-    if ((flags & 2) == 0) return false;
-    return CNodeBase<IEnvironmentNode>::GetAABB(out, flags);
-}
-
-INode3D* CEnvironmentNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to,
-                                     int flags, INodeFilter* filter) {
-    if (outHit != nullptr) outHit->w = FLT_MAX;
-    return CNodeBase<IEnvironmentNode>::Intersect(outPos, outHit, from, to, flags, filter);
 }
 
 INode3D* CEnvironmentNode::NewNode() { return new CEnvironmentNode(m_core); }

@@ -24,9 +24,6 @@ public:
     // The environment does not follow its parent.
     MatriX4 GetParentNodeTM() override { return MatriX4(); }
     MatriX4 GetParentObjectTM() override { return MatriX4(); }
-    bool GetAABB(CAABB* out, int flags) override;
-    INode3D* Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
-                       INodeFilter* filter) override;
 
     // Releases every light and fog and empties both lists.
     virtual void ClearEnvironment();

@@ -98,6 +98,9 @@ protected:
     virtual bool LoadClassData(IFile*) { return true; }
 
     INode3D* Self() { return this; }
+    // Scene and environment roots have no box of their own (GetAABB answers
+    // only with flag 2) and start every Intersect from the largest distance.
+    void MarkAsRoot() { m_isRoot = true; }
     void SetBox(const Vector3& min, const Vector3& max) {
         m_boxMin = min;
         m_boxMax = max;
@@ -127,6 +130,7 @@ protected:
     // Most nodes have no offset: their object matrix is their node matrix,
     // without a second product per update.
     bool m_offsetIsIdentity = true;
+    bool m_isRoot = false;
     IMyXMLNode* m_xml = nullptr;
     Vector3 m_boxMin;
     Vector3 m_boxMax;

@@ -243,6 +243,7 @@ template <class I>
 bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
     if (out == nullptr) return false;
     if ((flags & 2) == 0) {
+        if (m_isRoot) return false;
         const Vector3 min(-0.5f, -0.5f, -0.5f), max(0.5f, 0.5f, 0.5f);
         const MatriX4 tm = (flags & 8) != 0 ? m_localTM : (flags & 4) != 0 ? MatriX4() : m_objectTM;
         return out->Set(&min, &max, &tm);
@@ -285,6 +286,7 @@ int CNodeBase<I>::CollectVisible(NodeList* out, IAABB* volume, int flags, INodeF
 template <class I>
 INode3D* CNodeBase<I>::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
                                  INodeFilter* filter) {
+    if (m_isRoot && outHit != nullptr) outHit->w = FLT_MAX;
     if ((flags & 2) == 0 || outHit == nullptr) return nullptr;
     outHit->w = FLT_MAX;
     INode3D* best = nullptr;

@@ -1,7 +1,5 @@
 #include "scene/scene_node.h"
 
-#include <cfloat>
-
 #include "scene/node_base_impl.h"
 
 namespace Vexa {
@@ -39,19 +37,6 @@ bool CSceneNodeBase<I>::Clone(INode3D** out) {
     if (out != nullptr && *out != nullptr)
         if (auto* copy = dynamic_cast<CSceneNodeBase*>(*out)) copy->CollectSkeletons();
     return true;
-}
-
-template <class I>
-bool CSceneNodeBase<I>::GetAABB(CAABB* out, int flags) {
-    if ((flags & 2) == 0) return false;
-    return CNodeBase<I>::GetAABB(out, flags);
-}
-
-template <class I>
-INode3D* CSceneNodeBase<I>::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to,
-                                      int flags, INodeFilter* filter) {
-    if (outHit != nullptr) outHit->w = FLT_MAX;
-    return CNodeBase<I>::Intersect(outPos, outHit, from, to, flags, filter);
 }
 
 template class CNodeBase<ISceneNode>;

@@ -12,15 +12,11 @@ namespace Vexa {
 template <class Interface>
 class CSceneNodeBase : public CNodeBase<Interface> {
 public:
-    using CNodeBase<Interface>::CNodeBase;
+    explicit CSceneNodeBase(ICore* core) : CNodeBase<Interface>(core) { this->MarkAsRoot(); }
     ~CSceneNodeBase() override;
 
     bool Load(IFile* file) override;
     bool Clone(INode3D** out) override;
-    // With flag 2 the union of the descendants; without it, no box.
-    bool GetAABB(CAABB* out, int flags) override;
-    INode3D* Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
-                       INodeFilter* filter) override;
 
     SkeletonList* GetSkeletons() override { return &m_skeletons; }
     // Appends (with a reference) every skeleton among the descendants; the
