@@ -147,9 +147,9 @@ public:
     // coordinates interpolated) on the cut line. The number of faces added;
     // 0 when the face does not straddle the plane.
     virtual int CutFace(unsigned face, const Vector4& plane, int side) = 0;
-    // Cuts each face of this mesh that intersects a face of other by that
-    // face's plane (front part kept, the cut face removed). True when a face
-    // was cut.
+    // Cuts each face of this mesh that intersects a face of other by the
+    // plane of the first such face, with the flags of CutByPlane. True when
+    // a face was cut.
     virtual bool Intersect(const LMesh& other, int flags) = 0;
     // Vertex faces from the faces (in face order), face records resized to
     // the face count with the edge-neighbour lists filled.
@@ -160,7 +160,8 @@ public:
     // negated with kNegateNormals. True.
     virtual bool CalcNormal() = 0;
     // Face and vertex tangents of channel from its texture coordinates.
-    // False when the channel has none.
+    // False when the channel has none, or when a vertex got no tangent (a
+    // message names each such vertex).
     virtual bool CalcTangent(int channel) = 0;
     // The face hit nearest to from by the segment from -> to, with the hit
     // point and (u, v, t); -1 when nothing is hit. hit and uvt may be null.
