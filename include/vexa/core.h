@@ -26,6 +26,10 @@ public:
     virtual void HoldObject(IUnknow* object) = 0;
     // The core keeps one reference to hook and calls it from SetFrustum.
     virtual void AddFrustumHook(ICoreOnUpdateFrustum* hook) = 0;
+    // The window the device module made (GetWindow answers it): the core
+    // adds a reference to the new window before releasing the old one, and
+    // releases it at teardown before the device.
+    virtual void SetWindow(IWindow* window) = 0;
 };
 
 // Told of every frustum the core is given; nodes read what the hooks record.

@@ -10,6 +10,7 @@
 #include "scene/environment_node.h"
 #include "scene/camera.h"
 #include "vexa/aabb.h"
+#include "vexa/window.h"
 #include "vexa/camera.h"
 #include "vexa/class_ids.h"
 #include "vexa/device.h"
@@ -91,6 +92,8 @@ void Core::AddFrustumHook(ICoreOnUpdateFrustum* hook) {
     m_frustumHooks.push_back(hook);
 }
 
+void Core::SetWindow(IWindow* window) { AssignRef(m_window, window); }
+
 bool Core::LoadModules() {
     std::printf("\"%s\"\n", kModuleListName);
     std::fflush(stdout);
@@ -160,6 +163,8 @@ void Core::Teardown() {
     Print("R core...");
 
     SafeRelease(m_resourceManager);
+    // The window draws through the device: it goes first.
+    SafeRelease(m_window);
     SafeRelease(m_device);
     SafeRelease(m_factoryManager);
     SafeRelease(m_camera);

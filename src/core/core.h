@@ -38,6 +38,7 @@ public:
     int SetResourceManager(IResourceManager* manager) override;
     void HoldObject(IUnknow* object) override;
     void AddFrustumHook(ICoreOnUpdateFrustum* hook) override;
+    void SetWindow(IWindow* window) override;
 
     // Releases everything the core owns, with its progress messages. Runs
     // once; the destructor calls it.
@@ -64,7 +65,7 @@ private:
     std::vector<INode3D*> m_roots;        // one reference each
     std::vector<INode3D*> m_extraRoots;   // one reference each
     IResourceManager* m_resourceManager = nullptr;
-    IWindow* m_window = nullptr;          // never set by the core
+    IWindow* m_window = nullptr;          // one reference, set by the device module
     ICamera* m_camera = nullptr;
     IAABB* m_frustums[2] = {nullptr, nullptr};
     I3Device* m_device = nullptr;

@@ -1,5 +1,5 @@
-// Script classes of the engine core: ICore with the device and window
-// interfaces it hands out, and the memory counters record.
+// Script classes of the engine core: ICore (the device and window classes
+// it hands out are in register_device.cpp) and the memory counters record.
 
 #include <luabind/luabind.hpp>
 
@@ -17,11 +17,7 @@ namespace Vexa::Script {
 luabind::scope RegisterCore() {
     using namespace luabind;
     using Platform::ProcessMemoryCounters;
-    return class_<IDevice, IUnknow>("IDevice"),
-           class_<I2Device, IDevice>("I2Device"),
-           class_<I3Device, I2Device>("I3Device"),
-           class_<IWindow, IUnknow>("IWindow"),
-           class_<ICore>("ICore")
+    return class_<ICore>("ICore")
                .def("Get3Device", &ICore::Get3Device)
                .def("GetCamera", &ICore::GetCamera)
                .def("GetFrustum", &ICore::GetFrustum)

@@ -14,6 +14,7 @@ luabind::scope RegisterMatrices();      // Mat2, Mat3, Mat4
 luabind::scope RegisterTransform();     // Transform
 luabind::scope RegisterMathFunctions(); // Vec3Normalize, Quat..., Random..., Bit...
 luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
+luabind::scope RegisterDevice();        // IDevice, I2Device, I3Device, ITexture(2D), IMaterial, IWindow, RECT, POINT, SIZE
 luabind::scope RegisterXML();           // IXMLDom, IXMLNode, IXMLElement, IXMLTextNode, XMLHelper, ToIXML..., XMLFromFile
 luabind::scope RegisterBounds();        // IAABB, CAABB
 luabind::scope RegisterCamera();        // ICamera, Camera

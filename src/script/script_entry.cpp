@@ -51,6 +51,7 @@ void OpenEngine(lua_State* L) {
         RegisterMathFunctions(),
         RegisterFiles(),
         RegisterCore(),
+        RegisterDevice(),
         RegisterXML(),
         RegisterBounds(),
         RegisterCamera(),

@@ -1,0 +1,168 @@
+// The device's vertex arrays, draw calls, lights and primitive shapes.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+
+#include "driver_timer.h"
+#include "gl_device.h"
+#include "vertex_buffer.h"
+
+namespace Vexa::Device {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+constexpr float kPi = 3.14159265358979f;
+
+// The device's own buffer object behind an engine buffer, or null for a
+// buffer another module made.
+CVertexBuffer* Own(IVertexBuffer* buffer) { return dynamic_cast<CVertexBuffer*>(buffer); }
+
+// Points a client array at a buffer: its buffer object or its memory.
+template <class PointerCall>
+void PointAt(CVertexBuffer* buffer, GLenum array, PointerCall call) {
+    glEnableClientState(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->BufferId());
+    call(buffer->GetComponents(), static_cast<GLenum>(buffer->GetType()), buffer->DrawPointer());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace
+
+void CGLDevice::SetTexCoordBuffer(IVertexBuffer* buffer) {
+    CVertexBuffer* own = Own(buffer);
+    if (own == nullptr) return;
+    PointAt(own, GL_TEXTURE_COORD_ARRAY,
+            [](int n, GLenum type, const void* p) { glTexCoordPointer(n, type, 0, p); });
+}
+
+void CGLDevice::SetNormalBuffer(IVertexBuffer* buffer) {
+    CVertexBuffer* own = Own(buffer);
+    if (own == nullptr) return;
+    PointAt(own, GL_NORMAL_ARRAY, [](int, GLenum type, const void* p) { glNormalPointer(type, 0, p); });
+}
+
+void CGLDevice::SetPositionBuffer(IVertexBuffer* buffer) {
+    CVertexBuffer* own = Own(buffer);
+    if (own == nullptr) return;
+    PointAt(own, GL_VERTEX_ARRAY, [](int n, GLenum type, const void* p) { glVertexPointer(n, type, 0, p); });
+}
+
+void CGLDevice::NormalArray(int stride, const void* data) {
+    if (data == nullptr) return;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glNormalPointer(GL_FLOAT, stride, data);
+}
+
+void CGLDevice::VertexArray(int components, int stride, const void* data) {
+    if (data == nullptr || components < 2 || components > 4) return;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(components, GL_FLOAT, stride, data);
+}
+
+void CGLDevice::DrawIndexedBuffer(int mode, IVertexBuffer* indices) {
+    CVertexBuffer* own = Own(indices);
+    if (own == nullptr || own->GetCount() <= 0) return;
+    const int type = own->GetType();
+    if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) return;
+    DriverTimer timer(*this);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, own->BufferId());
+    glDrawElements(static_cast<GLenum>(mode), own->GetCount() * own->GetComponents(), static_cast<GLenum>(type),
+                   own->DrawPointer());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void CGLDevice::DrawIndexed(int mode, int count, int type, const void* indices) {
+    if (indices == nullptr || count <= 0) return;
+    DriverTimer timer(*this);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDrawElements(static_cast<GLenum>(mode), count, static_cast<GLenum>(type), indices);
+}
+
+void CGLDevice::DrawArrays(int mode, int first, int count) {
+    if (count <= 0 || first < 0) return;
+    DriverTimer timer(*this);
+    glDrawArrays(static_cast<GLenum>(mode), first, count);
+}
+
+void CGLDevice::SetLight(int light, const DeviceLight* record) {
+    const int index = light - GL_LIGHT0;
+    if (index < 0 || index >= kMaxLights) return;
+    const GLenum id = static_cast<GLenum>(light);
+    if (record == nullptr) {
+        glDisable(id);
+        return;
+    }
+    // Lights are placed in the frame's view space: the model-view matrix
+    // holds the camera's view when lights are set.
+    const float position[4] = {record->position.x, record->position.y, record->position.z,
+                               record->kind == 0 ? 0.0f : 1.0f};
+    glLightfv(id, GL_POSITION, position);
+    glLightfv(id, GL_AMBIENT, &record->ambient.x);
+    glLightfv(id, GL_DIFFUSE, &record->diffuse.x);
+    glLightfv(id, GL_SPECULAR, &record->specular.x);
+    const bool spot = record->kind == 2;
+    glLightfv(id, GL_SPOT_DIRECTION, &record->spotDirection.x);
+    glLightf(id, GL_SPOT_EXPONENT, spot ? std::fmin(std::fmax(record->spotExponent, 0.0f), 128.0f) : 0.0f);
+    glLightf(id, GL_SPOT_CUTOFF, spot ? std::fmin(std::fmax(record->spotCutoff, 0.0f), 90.0f) : 180.0f);
+    // Attenuation distances (start, end): fall to half at the end distance.
+    const float end = record->attenuation[1];
+    glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
+    glLightf(id, GL_LINEAR_ATTENUATION, record->kind != 0 && end > 0.0f ? 1.0f / end : 0.0f);
+    glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
+    glEnable(id);
+}
+
+void CGLDevice::DrawMarker(const Vector3* position, float size, int slices, int stacks) {
+    if (position == nullptr || size <= 0.0f) return;
+    slices = slices < 3 ? 3 : (slices > 64 ? 64 : slices);
+    stacks = stacks < 2 ? 2 : (stacks > 64 ? 64 : stacks);
+    DriverTimer timer(*this);
+    for (int i = 0; i < stacks; ++i) {
+        const float a0 = kPi * (float(i) / stacks - 0.5f), a1 = kPi * (float(i + 1) / stacks - 0.5f);
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int j = 0; j <= slices; ++j) {
+            const float b = 2.0f * kPi * float(j) / slices;
+            for (float a : {a1, a0}) {
+                const float nx = std::cos(a) * std::cos(b), ny = std::cos(a) * std::sin(b), nz = std::sin(a);
+                glNormal3f(nx, ny, nz);
+                glVertex3f(position->x + size * nx, position->y + size * ny, position->z + size * nz);
+            }
+        }
+        glEnd();
+    }
+}
+
+void CGLDevice::DrawLine2(const Vector3* from, const Vector4* fromColor, const Vector3* to, const Vector4* toColor) {
+    if (from == nullptr || to == nullptr) return;
+    DriverTimer timer(*this);
+    glBegin(GL_LINES);
+    if (fromColor != nullptr) glColor4fv(&fromColor->x);
+    glVertex3fv(&from->x);
+    if (toColor != nullptr) glColor4fv(&toColor->x);
+    glVertex3fv(&to->x);
+    glEnd();
+}
+
+void CGLDevice::DrawLine(const Vector3* from, const Vector3* to) { DrawLine2(from, nullptr, to, nullptr); }
+
+void CGLDevice::DrawQuadOutline(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) {
+    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return;
+    DriverTimer timer(*this);
+    glBegin(GL_LINE_LOOP);
+    for (const Vector3* p : {a, b, c, d}) glVertex3fv(&p->x);
+    glEnd();
+}
+
+void CGLDevice::DrawQuad(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) {
+    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return;
+    DriverTimer timer(*this);
+    glBegin(GL_QUADS);
+    for (const Vector3* p : {a, b, c, d}) glVertex3fv(&p->x);
+    glEnd();
+}
+
+}  // namespace Vexa::Device

@@ -1,0 +1,47 @@
+#include "image_file.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cctype>
+#include <cstring>
+
+namespace Vexa::Device {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+    const std::size_t length = std::strlen(suffix);
+    if (text.size() < length) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - length + i])) != suffix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+bool LoadImage(const std::string& path, Image* out, std::string* error) {
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(0);
+    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (pixels == nullptr) {
+        if (error != nullptr) *error = stbi_failure_reason() != nullptr ? stbi_failure_reason() : "unreadable";
+        return false;
+    }
+    out->width = width;
+    out->height = height;
+    out->channels = 4;
+    out->pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool SaveImage(const std::string& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 || image.pixels.empty()) return false;
+    if (EndsWithNoCase(path, ".tga"))
+        return stbi_write_tga(path.c_str(), image.width, image.height, image.channels, image.pixels.data()) != 0;
+    return stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
+                          image.width * image.channels) != 0;
+}
+
+}  // namespace Vexa::Device

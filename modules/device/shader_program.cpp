@@ -1,0 +1,109 @@
+#include "shader_program.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace Vexa::Device {
+
+namespace {
+
+std::string ShaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    return text.data();
+}
+
+std::string ProgramLog(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    return text.data();
+}
+
+// The driver's log on one line.
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+GLuint Compile(GLenum kind, const char* text, const char* what) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok == GL_TRUE) return shader;
+    std::fprintf(stderr, "vexa_device: %s shader does not compile: %s\n", what, OneLine(ShaderLog(shader)).c_str());
+    glDeleteShader(shader);
+    return 0;
+}
+
+}  // namespace
+
+CShaderProgram* CShaderProgram::Create(const char* vertexText, const char* fragmentText) {
+    if (vertexText == nullptr || fragmentText == nullptr) {
+        std::fprintf(stderr, "vexa_device: program without %s source\n", vertexText == nullptr ? "vertex" : "fragment");
+        return nullptr;
+    }
+    GLuint vertex = Compile(GL_VERTEX_SHADER, vertexText, "vertex");
+    if (vertex == 0) return nullptr;
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentText, "fragment");
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return nullptr;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        std::fprintf(stderr, "vexa_device: program does not link: %s\n", OneLine(ProgramLog(program)).c_str());
+        glDeleteProgram(program);
+        return nullptr;
+    }
+    return new CShaderProgram(program);
+}
+
+CShaderProgram::~CShaderProgram() {
+    if (m_id != 0) glDeleteProgram(m_id);
+}
+
+void CShaderProgram::Use() { glUseProgram(m_id); }
+
+int CShaderProgram::Location(const char* name) {
+    if (name == nullptr) return -1;
+    auto found = m_locations.find(name);
+    if (found != m_locations.end()) return found->second;
+    const int location = glGetUniformLocation(m_id, name);
+    m_locations.emplace(name, location);
+    return location;
+}
+
+void CShaderProgram::SetFloat(const char* name, float value) {
+    const int location = Location(name);
+    if (location < 0) return;
+    glUseProgram(m_id);
+    glUniform1f(location, value);
+}
+
+void CShaderProgram::SetVector(const char* name, const Vector4* value, int count) {
+    const int location = Location(name);
+    if (location < 0 || value == nullptr || count < 1) return;
+    glUseProgram(m_id);
+    glUniform4fv(location, count, &value->x);
+}
+
+}  // namespace Vexa::Device

@@ -1,0 +1,33 @@
+#pragma once
+// A GLSL 1.20 program linked from a vertex and a fragment source. Create
+// prints what the compiler or linker said to standard error, once per
+// failed program, and answers null.
+
+#include <string>
+#include <unordered_map>
+
+#include "vexa/counted.h"
+#include "vexa/render.h"
+
+namespace Vexa::Device {
+
+class CShaderProgram final : public Counted<IProgram> {
+public:
+    // One reference, or null when a source is missing or does not build.
+    static CShaderProgram* Create(const char* vertexText, const char* fragmentText);
+    ~CShaderProgram() override;
+
+    void Use() override;
+    // Uniforms the program does not have are ignored.
+    void SetFloat(const char* name, float value) override;
+    void SetVector(const char* name, const Vector4* value, int count) override;
+
+private:
+    explicit CShaderProgram(unsigned id) : m_id(id) {}
+    int Location(const char* name);
+
+    unsigned m_id;
+    std::unordered_map<std::string, int> m_locations;
+};
+
+}  // namespace Vexa::Device
