@@ -1,0 +1,63 @@
+#pragma once
+// A core in a scratch folder whose module list holds the device module, so
+// that the core gets the real device and its window (headless unless
+// VEXA_WINDOW asks for one), plus helpers to read and compare pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core.h"
+#include "support/test_support.h"
+#include "vexa/device.h"
+#include "vexa/window.h"
+
+namespace Vexa::TestKit {
+
+inline std::string DeviceModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_device.so"; }
+inline std::string DeviceDataPath(const std::string& name) {
+    return std::string(VEXA_TEST_DATA_DIR) + "/device/" + name;
+}
+
+class DeviceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::make_unique<ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
+        WriteFile(Core::kModuleListName, DeviceModulePath() + "\n");
+        testing::internal::CaptureStdout();
+        m_core = new Core();
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(out.find("vexa_device.so ...OK."), std::string::npos) << out;
+        ASSERT_NE(Device(), nullptr);
+        ASSERT_TRUE(Device()->IsReady()) << "no OpenGL context";
+        ASSERT_NE(Window(), nullptr);
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        delete m_core;
+        testing::internal::GetCapturedStdout();
+        m_dir.reset();
+    }
+
+    I3Device* Device() const { return m_core->Get3Device(); }
+    IWindow* Window() const { return m_core->GetWindow(); }
+
+    std::unique_ptr<ScopedWorkDir> m_dir;
+    Core* m_core = nullptr;
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // rows from the top
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+// An empty picture when the file cannot be read.
+Picture ReadPicture(const std::string& path);
+bool WritePicture(const std::string& path, const Picture& picture);
+
+}  // namespace Vexa::TestKit

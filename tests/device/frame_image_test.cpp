@@ -1,0 +1,190 @@
+// The frame the window draws, headless: a camera, a few drawable nodes in
+// the three passes, culled and drawn through the render queue, saved as a
+// PNG and compared with the checked-in picture. Set VEXA_UPDATE_PICTURES=1
+// to write the pictures anew (then look at them before checking them in).
+
+#include <cmath>
+#include <cstdlib>
+
+#include "device/device_fixture.h"
+#include "device/drawable_test_node.h"
+#include "vexa/aabb.h"
+#include "vexa/camera.h"
+
+namespace Vexa {
+namespace {
+
+using TestKit::DrawableTestNode;
+using TestKit::Picture;
+using Shape = DrawableTestNode::Shape;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+class FrameImageTest : public TestKit::DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        ICamera* camera = m_core->GetCamera(0);
+        const Vector3 eye(0, 0, 10), target(0, 0, 0), up(0, 1, 0);
+        camera->Create(&eye, &target, &up);
+        camera->Perspective(true);
+        camera->SetFOV(45.0f);
+        camera->SetAspect(float(kWidth) / kHeight);
+        camera->SetNear(1.0f);
+        camera->SetFar(100.0f);
+    }
+
+    DrawableTestNode* Add(Shape shape, std::vector<float> points, Vector4 color, int pass) {
+        auto* node = new DrawableTestNode(m_core, shape, std::move(points), color, pass);
+        node->SetParent(m_core->GetRoot(0));  // the tree takes over the reference
+        return node;
+    }
+
+    // The window pixel (origin top left) of a world point, through the camera.
+    void Project(const Vector3& p, int* x, int* y) {
+        MatriX4 view, projection;
+        m_core->GetCamera(0)->GetViewMatrix(&view);
+        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
+        const Vector3 ndc = TransformCoord(p, projection * view);
+        *x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
+        *y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
+    }
+
+    void ExpectColorAt(const Picture& picture, const Vector3& world, int r, int g, int b, const char* what) {
+        int x = 0, y = 0;
+        Project(world, &x, &y);
+        ASSERT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height) << what;
+        const unsigned char* p = picture.At(x, y);
+        EXPECT_NEAR(p[0], r, 12) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[1], g, 12) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[2], b, 12) << what << " at " << x << "," << y;
+    }
+};
+
+// Pixels further apart than the tolerance, in any channel.
+int DifferentPixels(const Picture& a, const Picture& b, int tolerance) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > tolerance) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+void CompareWithReference(const std::string& shot, const std::string& name) {
+    const std::string reference = TestKit::DeviceDataPath(name);
+    const char* update = std::getenv("VEXA_UPDATE_PICTURES");
+    if (update != nullptr && update[0] == '1') {
+        TestKit::WriteFile(reference, TestKit::ReadFile(shot));
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    const Picture expected = TestKit::ReadPicture(reference);
+    const Picture actual = TestKit::ReadPicture(shot);
+    ASSERT_FALSE(expected.rgb.empty()) << "no reference picture " << reference;
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    // Edges may rasterise a little differently on another driver version.
+    EXPECT_LE(DifferentPixels(actual, expected, 24), actual.width * actual.height / 500)
+        << "the frame differs from " << reference << " (this run's frame: " << shot << ")";
+}
+
+TEST_F(FrameImageTest, DrawsTheCulledNodesPassByPassAndMatchesTheReference) {
+    DrawableTestNode* triangle =
+        Add(Shape::Triangles, {-4, -2, 0, -1, -2, 0, -2.5f, 1.5f, 0}, Vector4(1, 0, 0, 1), 1);
+    DrawableTestNode* square = Add(Shape::Quad, {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, Vector4(0, 1, 0, 1), 1);
+    const MatriX4 right = TranslationMatrix(2.0f, 0.0f, 0.0f);
+    square->SetLocalTM(&right);
+    DrawableTestNode* band =
+        Add(Shape::Quad, {-2, -0.5f, 1, 3, -0.5f, 1, 3, 0.5f, 1, -2, 0.5f, 1}, Vector4(0, 0, 1, 0.5f), 8);
+    DrawableTestNode* line = Add(Shape::Lines, {-4, 2.5f, 0, 4, 2.5f, 0}, Vector4(1, 1, 0, 1), 4);
+
+    Window()->Update();
+    ASSERT_EQ(Window()->GetFrameCount(), 1);
+    ASSERT_TRUE(Window()->SaveScreenshot("frame.png"));
+    const Picture picture = TestKit::ReadPicture("frame.png");
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+
+    for (DrawableTestNode* node : {triangle, square, band, line}) {
+        EXPECT_EQ(node->RendersInPass(1), 1);
+        EXPECT_EQ(node->RendersInPass(4), 1);
+        EXPECT_EQ(node->RendersInPass(8), 1);
+        EXPECT_EQ(node->RendersInPass(2), 0) << "only the passes 1, 4 and 8 are drawn";
+    }
+    ExpectColorAt(picture, Vector3(-2.5f, -1.0f, 0), 255, 0, 0, "triangle");
+    ExpectColorAt(picture, Vector3(2.0f, -0.8f, 0), 0, 255, 0, "square under its node matrix");
+    ExpectColorAt(picture, Vector3(2.0f, 0.0f, 1), 0, 128, 128, "translucent band over the square");
+    ExpectColorAt(picture, Vector3(-1.5f, 0.0f, 1), 0, 0, 128, "translucent band over the background");
+    ExpectColorAt(picture, Vector3(0.0f, 2.5f, 0), 255, 255, 0, "line");
+    ExpectColorAt(picture, Vector3(0.0f, 3.5f, 0), 0, 0, 0, "background");
+    CompareWithReference("frame.png", "frame_scene.png");
+}
+
+TEST_F(FrameImageTest, AnnouncesTheCameraFrustumInBothSlotsAndSkipsHiddenNodes) {
+    DrawableTestNode* shown = Add(Shape::Quad, {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, Vector4(1, 1, 1, 1), 1);
+    DrawableTestNode* hidden = Add(Shape::Quad, {-3, -3, 0, 3, -3, 0, 3, 3, 0, -3, 3, 0}, Vector4(1, 0, 0, 1), 1);
+    hidden->SetVisible(false);
+
+    Window()->Update();
+    IAABB* first = m_core->GetFrustum(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_core->GetFrustum(1), first);
+    EXPECT_EQ(shown->RendersInPass(1), 1);
+    EXPECT_EQ(hidden->RendersInPass(1), 0);
+
+    ASSERT_TRUE(Window()->SaveScreenshot("frame.png"));
+    const Picture picture = TestKit::ReadPicture("frame.png");
+    ExpectColorAt(picture, Vector3(0, 0, 0), 255, 255, 255, "shown node");
+    ExpectColorAt(picture, Vector3(2.5f, 2.5f, 0), 0, 0, 0, "hidden node");
+
+    Window()->Update();
+    EXPECT_NE(m_core->GetFrustum(0), nullptr);
+    EXPECT_EQ(shown->RendersInPass(1), 2) << "a node is drawn once per frame";
+    EXPECT_EQ(Window()->GetFrameCount(), 2);
+}
+
+TEST_F(FrameImageTest, ScreenshotsNeedADrawnFrameAndAWritablePath) {
+    EXPECT_FALSE(Window()->SaveScreenshot("early.png")) << "nothing drawn yet";
+    Window()->Update();
+    EXPECT_FALSE(Window()->SaveScreenshot("no/such/folder/shot.png"));
+    EXPECT_FALSE(Window()->SaveScreenshot(""));
+    EXPECT_FALSE(Window()->SaveScreenshot(nullptr));
+    EXPECT_TRUE(Window()->SaveScreenshot("shot.png"));
+}
+
+TEST_F(FrameImageTest, ANewWindowSizeGivesFramesOfThatSize) {
+    tagRECT rect;
+    rect.left = 10;
+    rect.top = 20;
+    rect.right = 10 + 320;
+    rect.bottom = 20 + 200;
+    Window()->SetWindowPosition(&rect);
+    Window()->Update();
+    tagSIZE size;
+    Window()->GetWindowSize(&size);
+    EXPECT_EQ(size.cx, 320);
+    EXPECT_EQ(size.cy, 200);
+    tagRECT back;
+    Window()->GetWindowPosition(&back);
+    EXPECT_EQ(back.left, 10);
+    EXPECT_EQ(back.top, 20);
+    EXPECT_EQ(back.right, 330);
+    EXPECT_EQ(back.bottom, 220);
+    ASSERT_TRUE(Window()->SaveScreenshot("small.png"));
+    const Picture picture = TestKit::ReadPicture("small.png");
+    EXPECT_EQ(picture.width, 320);
+    EXPECT_EQ(picture.height, 200);
+    int viewport[4] = {};
+    Device()->GetViewport(&viewport[0], &viewport[1], &viewport[2], &viewport[3]);
+    EXPECT_EQ(viewport[2], 320);
+    EXPECT_EQ(viewport[3], 200);
+}
+
+}  // namespace
+}  // namespace Vexa
