@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include "io/file.h"
+#include "vexa/file.h"
+#include "vexa/package.h"
 #include "vexa/requests.h"
+#include "vexa/resource.h"
+#include "vexa/resource_manager.h"
 
 namespace Vexa {
 
@@ -31,7 +36,63 @@ const CResourceFactory::Entry* CResourceFactory::Find(int classId) {
 int CResourceFactory::Query(IUnknow** out, int classId, void* arg) {
     const Entry* entry = Find(classId);
     if (entry == nullptr || out == nullptr) return -1;
-    return entry->create(m_core, out, arg);
+    const auto* request = static_cast<const ResourceRequest*>(arg);
+    if (request == nullptr || request->name == nullptr) {
+        *out = entry->newData();
+        return 0;
+    }
+    return CreateNamed(*entry, out, *request);
+}
+
+int CResourceFactory::CreateNamed(const Entry& entry, IUnknow** out, const ResourceRequest& request) {
+    IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr;
+    IResourceCallback* callback = request.callback;
+    if (manager == nullptr) {
+        // Nobody keeps resources: load now and hand the data back. The
+        // callback's creation reference would have gone to the manager.
+        IResource* resource = entry.newResource(request.name, request.id, m_core);
+        IFile* file = OpenFile(request.name);
+        resource->Load(file);
+        SafeRelease(file);
+        IUnknow* data = resource->GetData();
+        if (data != nullptr) data->AddRef();
+        resource->Release();
+        SafeRelease(callback);
+        *out = data;
+        return 0;
+    }
+
+    // Without a callback nobody could be told later: load before returning.
+    const int wasSynchronous = callback == nullptr ? manager->SetSynchronous(1) : -1;
+    IResource* resource = manager->Find(request.name);
+    IUnknow* data = nullptr;
+    if (resource != nullptr) {
+        // Data already there comes back now; otherwise the callback is told
+        // when it arrives (and only then, so that it is never told twice).
+        data = resource->GetData();
+        if (callback != nullptr) manager->Attach(callback, resource);
+        else if (data == nullptr) manager->Add(resource);  // asks for the data again
+    } else {
+        resource = entry.newResource(request.name, request.id, m_core);
+        manager->Add(resource);
+        if (callback != nullptr) manager->Attach(callback, resource);
+        resource->Release();
+    }
+    if (data == nullptr && callback == nullptr) data = resource->GetData();
+    if (data != nullptr) {
+        data->AddRef();
+        *out = data;
+    }
+    if (wasSynchronous >= 0) manager->SetSynchronous(wasSynchronous);
+    return 0;
+}
+
+IFile* CResourceFactory::OpenFile(const char* name) {
+    if (auto* package = dynamic_cast<IPackage*>(m_package)) return package->Open(name, 1);
+    auto* file = new cFile();
+    if (file->Open(name, cFile::Mode::Read)) return file;
+    file->Release();
+    return nullptr;
 }
 
 }  // namespace Vexa

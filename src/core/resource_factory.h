@@ -7,22 +7,33 @@
 
 namespace Vexa {
 
+class IResource;
+
 class CResourceFactory final : public CBuiltinFactory {
 public:
-    // Follows the resource create protocol for one data class: request is the
-    // creation record (null for a new empty data object). Returns 0 with *out
-    // set, or -1.
-    using CreateResource = int (*)(ICore* core, IUnknow** out, void* request);
+    using NewData = IUnknow* (*)();
+    using NewResource = IResource* (*)(const char* name, int id, ICore* core);
     struct Entry {
         int classId;
-        CreateResource create;
+        NewData newData;
+        NewResource newResource;
     };
 
     explicit CResourceFactory(ICore* core);
 
+    // arg: a ResourceRequest, or null for a new empty data object. Named
+    // data found loaded comes back at once; otherwise it reaches the
+    // request's callback through OnLoad. Without a resource manager, and for
+    // requests without a callback (nobody could be told later), named data is
+    // loaded before the call returns and comes back at once.
     int Query(IUnknow** out, int classId, void* arg) override;
 
     static const Entry* Find(int classId);
+
+private:
+    int CreateNamed(const Entry& entry, IUnknow** out, const struct ResourceRequest& request);
+    // The named file through the factory's package, else from disk; null when it cannot be opened.
+    IFile* OpenFile(const char* name);
 };
 
 }  // namespace Vexa

@@ -26,7 +26,7 @@ using TestKit::ReadFile;
 using TestKit::ScopedWorkDir;
 using TestKit::WriteFile;
 
-std::string XmlModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_xml.so"; }
+std::string XmlModulePath() { return TestKit::EngineModulePath("xml"); }
 
 MaterialDescription Stone() {
     MaterialDescription d;

@@ -88,7 +88,7 @@ private:
 
 IUnknow* XmlFactory() {
     static IUnknow* factory = [] {
-        const std::string path = std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_xml.so";
+        const std::string path = TestKit::EngineModulePath("xml");
         Platform::LibraryHandle library = Platform::LoadLibrary(path);
         if (library == nullptr) throw std::runtime_error("cannot load " + path);
         return reinterpret_cast<GetClassFunction>(Platform::GetProcAddress(library, kGetClassSymbol))(nullptr);

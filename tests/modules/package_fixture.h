@@ -22,7 +22,7 @@
 namespace Vexa::TestKit {
 
 // The package module the build puts beside the main module.
-inline std::string PackageModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_package.so"; }
+inline std::string PackageModulePath() { return TestKit::EngineModulePath("package"); }
 
 // Releases a counted object at the end of a scope.
 struct ReleaseRef {

@@ -26,7 +26,7 @@ using TestKit::WriteFile;
 
 constexpr int kMaxDepth = 256;  // the module's documented nesting limit
 
-std::string XmlModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_xml.so"; }
+std::string XmlModulePath() { return TestKit::EngineModulePath("xml"); }
 
 // The module's class object, made once for the test program.
 IUnknow* Factory() {

@@ -141,7 +141,7 @@ class NodeXMLTest : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::make_unique<TestKit::ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
-        TestKit::WriteFile("modules.win32", std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_xml.so\n");
+        TestKit::WriteFile("modules.win32", TestKit::EngineModulePath("xml") + "\n");
         testing::internal::CaptureStdout();
         m_core = new Core();
         testing::internal::GetCapturedStdout();

@@ -40,6 +40,10 @@ std::string ReadFile(const std::string& path) {
 
 std::string TestModulePath(const std::string& name) { return std::string(VEXA_TEST_MODULE_DIR) + "/" + name + ".so"; }
 
+std::string EngineModulePath(const std::string& name) {
+    return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_" + name + ".so";
+}
+
 namespace {
 
 void* ModuleSymbol(const std::string& name, const char* symbol) {

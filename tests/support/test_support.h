@@ -30,6 +30,9 @@ std::string ReadFile(const std::string& path);
 
 // The full path of a test module built from tests/doubles/modules.
 std::string TestModulePath(const std::string& name);
+// The full path of an engine module built from modules/, by its short name
+// ("xml" for build/lib/vexa_xml.so).
+std::string EngineModulePath(const std::string& name);
 // The log a test module keeps of its queries and destructions; ResetTestModule
 // empties it.
 std::string TestModuleLog(const std::string& name);

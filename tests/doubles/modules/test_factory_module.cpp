@@ -11,6 +11,7 @@
 #include "vexa/export.h"
 #include "vexa/package.h"
 #include "vexa/requests.h"
+#include "vexa/resource.h"
 #include "vexa/resource_manager.h"
 #include "doubles/recording_device.h"
 
@@ -47,6 +48,26 @@ public:
     Vexa::IFile* Open(const char*, int) override { return nullptr; }
 };
 
+// Keeps nothing: the tests that use this module only watch its life.
+class LoggedResourceManager final : public Vexa::Counted<Vexa::IResourceManager> {
+public:
+    ~LoggedResourceManager() override { Log("~resource-manager"); }
+    int ClassID() override { return Vexa::ClassId::ResourceManager; }
+    Vexa::IResource* Find(const char*) override { return nullptr; }
+    void Add(Vexa::IResource*) override {}
+    void Attach(Vexa::IResourceCallback* callback, Vexa::IResource*) override {
+        if (callback != nullptr) callback->Release();
+    }
+    void Detach(Vexa::IResourceCallback*) override {}
+    int SetSynchronous(int) override { return 0; }
+    int Update() override { return 0; }
+    void SetBudget(const Vexa::ResourceBudget*) override {}
+    void GetBudget(Vexa::ResourceBudget*) override {}
+    int GetPendingCount() override { return 0; }
+    double GetLoadedBytes() override { return 0.0; }
+    int GetResourceCount() override { return 0; }
+};
+
 class LoggedDevice final : public Vexa::TestKit::RecordingDevice {
 public:
     ~LoggedDevice() override { Log("~device"); }
@@ -76,7 +97,7 @@ public:
             return 0;
         case Id::ResourceManager:
             Log(m_name + ":resource-manager");
-            *out = new Logged<Vexa::IResourceManager>(classId, "resource-manager");
+            *out = new LoggedResourceManager();
             return 0;
         default:
             return -1;

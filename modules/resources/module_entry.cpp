@@ -1,0 +1,8 @@
+// The resources module's entry: the core calls GetClass once when it loads
+// the module and keeps the factory it returns.
+
+#include "resources_factory.h"
+#include "vexa/core.h"
+#include "vexa/export.h"
+
+VEXA_EXPORT Vexa::IUnknow* GetClass(Vexa::ICore* core) { return new Vexa::Resources::CResourcesFactory(core); }
