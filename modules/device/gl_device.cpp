@@ -38,11 +38,12 @@ MaterialDescription PlainDescription(const char* name) {
     return description;
 }
 
-// The texture path of a material stage: as written when that file exists,
-// else beside the material document.
+// The texture path of a material stage: the engine writes them relative to
+// the document; "$" paths and absolute ones stand as they are, and so does a
+// path that is not found beside the document.
 std::string StagePath(const std::string& file, const std::string& documentPath) {
+    if (file.empty() || file[0] == '$' || file[0] == '/') return file;
     std::error_code ignored;
-    if (documentPath.empty() || std::filesystem::exists(Platform::ToPublicPath(file), ignored)) return file;
     const std::filesystem::path beside = std::filesystem::path(documentPath).parent_path() / file;
     return std::filesystem::exists(beside, ignored) ? beside.string() : file;
 }

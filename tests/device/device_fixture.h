@@ -18,6 +18,7 @@
 namespace Vexa::TestKit {
 
 inline std::string DeviceModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_device.so"; }
+inline std::string XmlModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_xml.so"; }
 inline std::string DeviceDataPath(const std::string& name) {
     return std::string(VEXA_TEST_DATA_DIR) + "/device/" + name;
 }
@@ -26,7 +27,7 @@ class DeviceTest : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = std::make_unique<ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
-        WriteFile(Core::kModuleListName, DeviceModulePath() + "\n");
+        WriteFile(Core::kModuleListName, Modules());
         testing::internal::CaptureStdout();
         m_core = new Core();
         const std::string out = testing::internal::GetCapturedStdout();
@@ -41,6 +42,9 @@ protected:
         testing::internal::GetCapturedStdout();
         m_dir.reset();
     }
+
+    // The module list: the device module alone unless a test needs more.
+    virtual std::string Modules() const { return DeviceModulePath() + "\n"; }
 
     I3Device* Device() const { return m_core->Get3Device(); }
     IWindow* Window() const { return m_core->GetWindow(); }

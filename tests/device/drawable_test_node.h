@@ -4,6 +4,7 @@
 // construction, hands itself to it in Cull, and in Render draws its shape
 // through the device in the pass it was given, under its object matrix.
 
+#include <functional>
 #include <vector>
 
 #include "scene/null_node.h"
@@ -15,13 +16,19 @@ namespace Vexa::TestKit {
 
 class DrawableTestNode : public CNullNode3D {
 public:
-    enum class Shape { Triangles, Quad, Lines };
+    enum class Shape { Triangles, Quad, Lines, Custom };
+    using DrawFunction = std::function<void(I3Device*)>;
 
     DrawableTestNode(ICore* core, Shape shape, std::vector<float> points, Vector4 color, int pass)
         : CNullNode3D(core), m_shape(shape), m_points(std::move(points)), m_color(color), m_pass(pass) {
         IUnknow* queue = nullptr;
         if (core->GetFactoryManager()->Query(&queue, ClassId::RenderQueue, nullptr) == 0)
             m_queue = AdoptAs<IRenderQueue>(queue);
+    }
+    // A node that draws with its own calls under its object matrix.
+    DrawableTestNode(ICore* core, int pass, DrawFunction draw)
+        : DrawableTestNode(core, Shape::Custom, {}, Vector4(1, 1, 1, 1), pass) {
+        m_draw = std::move(draw);
     }
     ~DrawableTestNode() override { SafeRelease(m_queue); }
 
@@ -61,6 +68,7 @@ public:
             device->DrawMarker(&p[1], 0.3f, 16, 8);
             device->LineWidth(1.0f);
             break;
+        case Shape::Custom: m_draw(device); break;
         }
         device->SetState(3042, 0);
         device->PopMatrix();
@@ -75,6 +83,7 @@ private:
     std::vector<float> m_points;
     Vector4 m_color;
     int m_pass;
+    DrawFunction m_draw;
     int m_renders[16] = {};
 };
 
