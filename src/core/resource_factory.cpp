@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "geometry/mesh.h"
+#include "geometry/resource.h"
 #include "io/file.h"
+#include "vexa/class_ids.h"
 #include "vexa/file.h"
 #include "vexa/package.h"
 #include "vexa/requests.h"
@@ -13,9 +16,13 @@ namespace Vexa {
 
 namespace {
 
-// One row per resource data class.
+IUnknow* NewMesh() { return new CMesh(); }
+
+// One row per resource data class: its empty data object and the resource
+// that loads it by name.
 const std::vector<CResourceFactory::Entry>& ResourceClasses() {
     static const std::vector<CResourceFactory::Entry> table = {
+        {ClassId::Mesh, &NewMesh, &NewDataResource<&NewMesh>},
     };
     return table;
 }

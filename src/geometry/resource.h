@@ -59,4 +59,10 @@ protected:
     IUnknow* NewData() override { return Make(); }
 };
 
+// The resource factory's maker of a CDataResource<Make>.
+template <IUnknow* (*Make)()>
+IResource* NewDataResource(const char* name, int id, ICore* core) {
+    return new CDataResource<Make>(name, id, core);
+}
+
 }  // namespace Vexa

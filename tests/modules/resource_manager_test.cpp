@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "doubles/recording_callback.h"
 #include "geometry/resource.h"
 #include "platform/clock.h"
 #include "support/quiet_core.h"
@@ -41,45 +42,17 @@ public:
 IUnknow* NewBytesData() { return new BytesData(); }
 using BytesResource = CDataResource<&NewBytesData>;
 
-// What a callback saw; outlives the callback.
-struct CallbackLog {
-    std::vector<std::string> loads;  // the bytes delivered ("<null>" for none)
-    int unloads = 0;
-    bool destroyed = false;
-};
+using CallbackLog = TestKit::CallbackRecord;
 
-class LoggingCallback final : public Counted<IResourceCallback> {
-public:
-    LoggingCallback(CallbackLog* log, Vector3 center, int state = 3) : m_log(log), m_center(center), m_state(state) {}
-    ~LoggingCallback() override { m_log->destroyed = true; }
-    int GetState() override { return m_state; }
-    bool GetLocation(Vector3& center, float& size) override {
-        center = m_center;
-        size = 0.0f;
-        return true;
-    }
-    double GetFactor() override { return 1.0; }
-    IUnknow* GetOwner() override { return nullptr; }
-    int OnLoad(IUnknow* data) override {
+// The texts of the data objects a callback was given.
+std::vector<std::string> Texts(const CallbackLog& log) {
+    std::vector<std::string> texts;
+    for (IUnknow* data : log.loads) {
         auto* bytes = dynamic_cast<BytesData*>(data);
-        m_log->loads.push_back(bytes != nullptr ? bytes->bytes : "<null>");
-        m_state |= CallbackState::Delivered;
-        // A one-shot callback gives up the reference the manager passed back.
-        if ((m_state & CallbackState::OneShot) != 0) Release();
-        return 1;
+        texts.push_back(bytes != nullptr ? bytes->bytes : "<null>");
     }
-    int OnUnload() override {
-        ++m_log->unloads;
-        m_state &= ~CallbackState::Delivered;
-        return 0;
-    }
-    int Reserved() override { return 0; }
-
-private:
-    CallbackLog* m_log;
-    Vector3 m_center;
-    int m_state;
-};
+    return texts;
+}
 
 class ResourceManagerTest : public testing::Test {
 protected:
@@ -105,7 +78,7 @@ protected:
         return resource;
     }
     void Attach(IResource* resource, CallbackLog* log, Vector3 at = Vector3(0, 0, 0), int state = 3) {
-        m_manager->Attach(new LoggingCallback(log, at, state), resource);
+        m_manager->Attach(new TestKit::RecordingCallback(log, at, state), resource);
     }
     void SetBudget(double frameMilliseconds, double idleSeconds, double memoryBytes) {
         ResourceBudget budget{frameMilliseconds, idleSeconds, memoryBytes};
@@ -133,8 +106,8 @@ TEST_F(ResourceManagerTest, QueuedRequestsLoadOnUpdateAndReachEachCallbackOnce) 
     EXPECT_TRUE(first.loads.empty());
 
     EXPECT_EQ(m_manager->Update(), 1);
-    EXPECT_EQ(first.loads, std::vector<std::string>{"alpha"});
-    EXPECT_EQ(second.loads, std::vector<std::string>{"alpha"});
+    EXPECT_EQ(Texts(first), std::vector<std::string>{"alpha"});
+    EXPECT_EQ(Texts(second), std::vector<std::string>{"alpha"});
     EXPECT_NE(resource->GetState() & ResourceState::Loaded, 0);
     EXPECT_EQ(m_manager->GetLoadedBytes(), 5.0);
 
@@ -150,7 +123,7 @@ TEST_F(ResourceManagerTest, SynchronousRequestsDeliverBeforeReturningButNeverTwi
     ASSERT_NE(resource->GetData(), nullptr) << "loaded by Add";
     CallbackLog& log = NewLog();
     Attach(resource, &log);
-    EXPECT_EQ(log.loads, std::vector<std::string>{"sync"}) << "the requester's callback gets the fresh data at once";
+    EXPECT_EQ(Texts(log), std::vector<std::string>{"sync"}) << "the requester's callback gets the fresh data at once";
 
     // A later requester finds the data loaded and takes it directly.
     ASSERT_EQ(m_manager->Find("s.bin"), resource);
@@ -168,7 +141,7 @@ TEST_F(ResourceManagerTest, AMissingFileStillLoadsAnEmptyDataObject) {
     CallbackLog& log = NewLog();
     Attach(resource, &log);
     m_manager->Update();
-    EXPECT_EQ(log.loads, std::vector<std::string>{""});
+    EXPECT_EQ(Texts(log), std::vector<std::string>{""});
     EXPECT_NE(resource->GetState() & ResourceState::Loaded, 0);
 }
 
@@ -190,8 +163,8 @@ TEST_F(ResourceManagerTest, TheNearestRequestsLoadFirstWithinTheFrameBudget) {
     for (int frame = 0; frame < 3; ++frame) {
         EXPECT_EQ(m_manager->Update(), 1);
         for (CallbackLog* log : logs)
-            if (log->loads.size() == 1 && std::find(order.begin(), order.end(), log->loads[0]) == order.end())
-                order.push_back(log->loads[0]);
+            if (log->loads.size() == 1 && std::find(order.begin(), order.end(), Texts(*log)[0]) == order.end())
+                order.push_back(Texts(*log)[0]);
     }
     EXPECT_EQ(order, (std::vector<std::string>{"near.bin", "middle.bin", "far.bin"}));
     EXPECT_EQ(m_manager->GetPendingCount(), 0);
@@ -226,7 +199,7 @@ TEST_F(ResourceManagerTest, IdleDataOverTheMemoryBudgetIsUnloadedAndAskedForAgai
     EXPECT_EQ(m_manager->GetPendingCount(), 1);
     SetBudget(4.0, 30.0, 1e9);
     m_manager->Update();
-    EXPECT_EQ(again.loads, std::vector<std::string>{"0123456789"});
+    EXPECT_EQ(Texts(again), std::vector<std::string>{"0123456789"});
     EXPECT_EQ(idleLog.loads.size(), 2u) << "the first callback is told again too";
 }
 
@@ -235,7 +208,7 @@ TEST_F(ResourceManagerTest, CallbackReferencesEndWithDetachOneShotDeliveryOrTheM
     CallbackLog& detached = NewLog();
     CallbackLog& oneShot = NewLog();
     CallbackLog& kept = NewLog();
-    auto* callback = new LoggingCallback(&detached, Vector3(0, 0, 0));
+    auto* callback = new TestKit::RecordingCallback(&detached, Vector3(0, 0, 0));
     m_manager->Attach(callback, resource);
     m_manager->Detach(callback);
     EXPECT_TRUE(detached.destroyed) << "Detach drops the manager's reference";
