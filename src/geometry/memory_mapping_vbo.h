@@ -1,0 +1,59 @@
+#pragma once
+// CMemoryMappingVBO (class id 1008, "system.memory.buffer"): a vertex buffer
+// description over memory the engine owns, usually a mesh's own arrays, so
+// that drawing reads them without a copy. It owns no memory: whoever owns
+// the arrays keeps them alive and in place while the buffer is used.
+// Counted; made directly by its user (the stream cooker).
+
+#include <cstdint>
+
+#include "vexa/counted.h"
+#include "vexa/render.h"
+
+namespace Vexa {
+
+// Byte size of one component of a buffer element type; 0 for a type the
+// engine does not know.
+int BufferElementSize(int type);
+
+class CMemoryMappingVBO final : public Counted<IVertexBuffer> {
+public:
+    int ClassID() override;
+    // Buffers are not copied: null.
+    IDataSL* Copy() override;
+    const char* Name() override;
+    void SetLoadFlags(short mask) override;
+    // Nothing to write: true.
+    bool Save(IFile* file) override;
+    // Refused: false.
+    bool Load(IFile* file) override;
+
+    const VertexBufferDesc* GetDesc() override;
+    // Describes count elements of components values of type at data, which
+    // becomes both the data pointer and the offset from a later base. False,
+    // leaving the buffer undescribed, for an unknown type.
+    bool Init(int type, int components, int count, int usage, const void* data) override;
+    int GetType() override;
+    int GetComponents() override;
+    int GetElementSize() override;
+    int GetCount() override;
+    // components x element size x count.
+    int GetByteSize() override;
+    void* GetBase() override;
+    // The data pointer becomes base + the offset Init was given.
+    void SetBase(void* base) override;
+    void SetCount(int count) override;
+    void Reserved1() override;
+    void Reserved2() override;
+    void Reserved3() override;
+    // The data pointer; nothing to map.
+    void* Lock() override;
+    void Unlock() override;
+    bool Reserved4() override;
+
+private:
+    VertexBufferDesc m_desc;
+    uintptr_t m_offset = 0;
+};
+
+}  // namespace Vexa
