@@ -8,6 +8,7 @@
 #include "vexa/aabb.h"
 #include "vexa/camera.h"
 #include "vexa/core.h"
+#include "vexa/resource_manager.h"
 #include "vexa/device.h"
 #include "vexa/node.h"
 #include "vexa/window.h"
@@ -22,7 +23,8 @@ luabind::scope RegisterCore() {
                .def("GetCamera", &ICore::GetCamera)
                .def("GetFrustum", &ICore::GetFrustum)
                .def("GetWindow", &ICore::GetWindow)
-               .def("GetRoot", &ICore::GetRoot),
+               .def("GetRoot", &ICore::GetRoot)
+               .def("GetResourceManager", &ICore::GetResourceManager),
            class_<ProcessMemoryCounters>("ProcessMemoryCounters")
                .def_readwrite("PageFaultCount", &ProcessMemoryCounters::PageFaultCount)
                .def_readwrite("PeakWorkingSetSize", &ProcessMemoryCounters::PeakWorkingSetSize)

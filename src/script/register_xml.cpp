@@ -14,7 +14,7 @@
 #include "script/list_table.h"
 #include "script/registration.h"
 #include "script/script_held.h"
-#include "script/script_module.h"
+#include "script/script_core.h"
 #include "vexa/class_ids.h"
 #include "vexa/core.h"
 #include "vexa/factory_manager.h"
@@ -38,33 +38,6 @@ T* CastXML(const luabind::object& value) {
     if (auto element = luabind::object_cast_nothrow<IMyXMLElement*>(value)) return dynamic_cast<T*>(*element);
     if (auto text = luabind::object_cast_nothrow<IMyXMLTextNode*>(value)) return dynamic_cast<T*>(*text);
     throw std::invalid_argument("expected an engine object, an XML element or an XML text node");
-}
-
-// The core as a script sees it: the script global GetCore, called in the
-// module's state, so that a script that replaces GetCore chooses the core.
-// nil gives null; an error in the call or a value that is not a core is a
-// script error.
-ICore* LookUpCore() {
-    lua_State* L = ScriptModule::Instance().State();
-    if (L == nullptr) return nullptr;
-    // A named object, not the index proxy: the proxy keeps its key on the
-    // stack until it ends, above where a failed call leaves its message.
-    const luabind::object getCore = luabind::globals(L)["GetCore"];
-    const int top = lua_gettop(L);
-    luabind::object result;
-    try {
-        result = luabind::call_function<luabind::object>(getCore);
-    } catch (const luabind::error&) {
-        std::string message = "GetCore failed";
-        if (lua_gettop(L) > top) {
-            if (lua_isstring(L, -1)) message = lua_tostring(L, -1);
-            lua_settop(L, top);
-        }
-        throw std::runtime_error(message);
-    }
-    if (!result.is_valid() || luabind::type(result) == LUA_TNIL) return nullptr;
-    if (auto core = luabind::object_cast_nothrow<ICore*>(result)) return *core;
-    throw std::runtime_error("GetCore returned a value that is not a core");
 }
 
 // The document in the file path (read through a package of kind 3, which

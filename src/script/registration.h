@@ -21,6 +21,7 @@ luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
+luabind::scope RegisterResources();     // IResourceManager, ResourceBudget, SaveScene
 luabind::scope RegisterInputArgs();     // the input event records
 luabind::scope RegisterCallbacks();     // the callback interfaces and their script adapters
 luabind::scope RegisterLogicSystem();   // ILogicSystem, QueryResourceArg, ITimer, GetLogicSystem, GetTimer

@@ -1,0 +1,88 @@
+#include "scene_archive.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "vexa/class_ids.h"
+#include "vexa/factory_manager.h"
+#include "vexa/node.h"
+#include "vexa/package.h"
+#include "vexa/requests.h"
+#include "vexa/scene_file.h"
+
+namespace Vexa::Resources {
+
+namespace {
+
+IFile* OpenByPath(IFactoryManager* factories, const char* path) {
+    IUnknow* made = nullptr;
+    PackageRequest paths{PackageKind::Paths, "", ""};
+    if (factories->Query(&made, ClassId::Package, &paths) != 0) return nullptr;
+    auto* package = dynamic_cast<IPackage*>(made);
+    IFile* file = package != nullptr ? package->Open(path, 1) : nullptr;
+    made->Release();
+    return file;
+}
+
+// The companion document parsed from its file, or null when there is none
+// or it does not parse.
+IMyXMLDom* OpenCompanion(IFactoryManager* factories, const std::string& path) {
+    IFile* file = OpenByPath(factories, path.c_str());
+    if (file == nullptr) return nullptr;
+    std::string text(static_cast<std::size_t>(std::max(0, file->Length())), '\0');
+    const int read = file->Read(text.data(), static_cast<int>(text.size()));
+    file->Release();
+    text.resize(static_cast<std::size_t>(std::max(0, read)));
+    OpenRequest request = MakeXMLRequest(XMLOpenMode::Parse, text.c_str());
+    IUnknow* made = nullptr;
+    if (factories->Query(&made, ClassId::XMLDocument, &request) != 0) return nullptr;
+    return AdoptAs<IMyXMLDom>(made);
+}
+
+}  // namespace
+
+CSceneArchive* CSceneArchive::Open(ICore* core, const char* path) {
+    IFactoryManager* factories = core != nullptr ? core->GetFactoryManager() : nullptr;
+    if (factories == nullptr || path == nullptr || *path == '\0') return nullptr;
+    IFile* file = OpenByPath(factories, path);
+    if (file == nullptr) return nullptr;
+    auto* archive = new CSceneArchive();
+    const bool loaded = archive->Load(core, file, path);
+    file->Release();
+    if (!loaded) {
+        archive->Release();
+        return nullptr;
+    }
+    return archive;
+}
+
+bool CSceneArchive::Load(ICore* core, IFile* file, const std::string& path) {
+    IFactoryManager* factories = core->GetFactoryManager();
+    const int classId = file->ReadInt32();
+    if (file->IsEOF()) return false;
+    IUnknow* made = nullptr;
+    IUnknow* noData = nullptr;  // node factories read a data object pointer
+    if (factories->Query(&made, classId, &noData) != 0) return false;
+    m_node = AdoptAs<INode3D>(made);
+    if (m_node == nullptr) return false;
+
+    m_node->SetLoadFlags(NodeLoad::Record);
+    if (!m_node->Load(file)) return false;
+    m_document = OpenCompanion(factories, SceneCompanionPath(path.c_str()));
+    if (m_document != nullptr) m_node->SetXML(m_document->GetRoot());
+    m_node->SetLoadFlags(NodeLoad::Children);
+    // A damaged child list keeps what was read before it.
+    m_node->Load(file);
+    m_node->SetLoadFlags(static_cast<short>(0xFFFF));
+    return true;
+}
+
+CSceneArchive::~CSceneArchive() {
+    UnbindSceneDocument(m_node, m_document);
+    SafeRelease(m_node);
+    SafeRelease(m_document);
+}
+
+int CSceneArchive::ClassID() { return ClassId::M2Archive; }
+
+}  // namespace Vexa::Resources

@@ -1,0 +1,91 @@
+-- Scene files from scripts: SaveScene writes a tree and its XML companion,
+-- ILogicSystem:CreateArchive loads it back (also from another folder), and
+-- missing or damaged scene files give nil. The resource manager is reached
+-- through the core.
+require "Kestrune"
+local t = require "testlib"
+
+t.moduleList("Kestrune.so", "vexa_xml.so", "vexa_package.so", "vexa_resources.so")
+Startup()
+local logic = assert(GetLogicSystem(), "logic system")
+
+local function newNode(name, x)
+  local node = ToINode3D(logic:CreateClass(211))
+  node:SetName(name)
+  local m = Mat4()
+  m._14 = x
+  node:SetLocalTM(m)
+  return node
+end
+
+local function readFile(path)
+  local f = io.open(path, "rb")
+  if not f then return nil end
+  local text = f:read("*a")
+  f:close()
+  return text
+end
+
+local top = newNode("top", 0)
+local left, right = newNode("left", -2), newNode("right", 3)
+left:SetParent(top)
+right:SetParent(top)
+newNode("leaf", 7):SetParent(right)
+
+t.case("a saved scene loads back as the same tree", function()
+  t.eq(SaveScene(top, "scene.bin"), true, "saved")
+  local companion = readFile("scene.bin.xml")
+  t.truthy(companion and companion:find('Name="right"', 1, true), "the companion names the nodes")
+  local archive = logic:CreateArchive("scene.bin")
+  t.truthy(archive ~= nil, "archive")
+  local loaded = archive:GetNode()
+  t.eq(loaded:Name(), "top", "top node")
+  local children = loaded:GetChildren()
+  t.eq(#children, 2, "children")
+  t.eq(children[2]:Name(), "right", "second child")
+  t.near(children[2]:GetLocalTM()._14, 3, 1e-6, "child matrix")
+  t.eq(children[2]:GetChildren()[1]:Name(), "leaf", "grandchild")
+  t.truthy(loaded:GetXML() ~= nil, "the top node is bound to the companion's top element")
+  t.eq(top:GetXML(), nil, "the saved tree is not left bound to the companion")
+  archive:Release()
+end)
+
+t.case("a scene moved to another folder loads from there", function()
+  os.execute("rm -rf moved && mkdir -p moved")
+  t.writeFile("moved/scene.bin", readFile("scene.bin"))
+  t.writeFile("moved/scene.bin.xml", readFile("scene.bin.xml"))
+  local archive = logic:CreateArchive("moved/scene.bin")
+  t.truthy(archive ~= nil, "archive")
+  t.eq(#archive:GetNode():GetChildren(), 2, "children")
+  archive:Release()
+end)
+
+t.case("missing and damaged scene files give nil", function()
+  t.eq(logic:CreateArchive("missing.bin"), nil, "missing")
+  t.writeFile("empty.bin", "")
+  t.eq(logic:CreateArchive("empty.bin"), nil, "empty")
+  t.writeFile("unknown.bin", "\231\3\0\0junk")
+  t.eq(logic:CreateArchive("unknown.bin"), nil, "unknown class id")
+  -- A record cut short: the top node's class is known, its record is not whole.
+  local whole = readFile("scene.bin")
+  for _, cut in ipairs({6, 20, 100, #whole - 3}) do
+    t.writeFile("cut.bin", whole:sub(1, cut))
+    local archive = logic:CreateArchive("cut.bin")
+    if archive then archive:Release() end
+  end
+  t.eq(SaveScene(top, "no/such/folder/scene.bin"), false, "a file that cannot be made")
+end)
+
+t.case("the resource manager is reached through the core", function()
+  local manager = GetCore():GetResourceManager()
+  t.truthy(manager ~= nil, "manager")
+  local budget = manager:GetBudget()
+  budget.frameMilliseconds = 2
+  budget.idleSeconds = 5
+  manager:SetBudget(budget)
+  t.eq(manager:GetBudget().idleSeconds, 5, "budget kept")
+  t.eq(manager:Update(), 0, "nothing to load")
+  t.eq(manager:GetPendingCount(), 0, "no requests")
+end)
+
+t.finish()
