@@ -17,6 +17,7 @@ luabind::scope RegisterCore();          // ICore, ProcessMemoryCounters
 luabind::scope RegisterDevice();        // IDevice, I2Device, I3Device, ITexture(2D), IMaterial, IWindow, RECT, POINT, SIZE
 luabind::scope RegisterXML();           // IXMLDom, IXMLNode, IXMLElement, IXMLTextNode, XMLHelper, ToIXML..., XMLFromFile
 luabind::scope RegisterBounds();        // IAABB, CAABB
+luabind::scope RegisterMesh();          // LMesh, IMesh, CMesh, IGeometryStream, ToMesh
 luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts

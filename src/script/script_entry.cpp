@@ -54,6 +54,7 @@ void OpenEngine(lua_State* L) {
         RegisterDevice(),
         RegisterXML(),
         RegisterBounds(),
+        RegisterMesh(),
         RegisterCamera(),
         RegisterNodes(),
         RegisterSceneNodes(),
