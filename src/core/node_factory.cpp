@@ -4,6 +4,7 @@
 
 #include "scene/camera_node.h"
 #include "scene/environment_node.h"
+#include "scene/mesh_node.h"
 #include "scene/null_node.h"
 #include "scene/scene_node.h"
 #include "vexa/class_ids.h"
@@ -29,6 +30,7 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
         {ClassId::CameraNode, &MakeCameraNode},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
+        {ClassId::MeshNode, &MakeNode<CMeshNode>},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
     };

@@ -58,6 +58,7 @@ void OpenEngine(lua_State* L) {
         RegisterCamera(),
         RegisterNodes(),
         RegisterSceneNodes(),
+        RegisterMeshNodes(),
         RegisterPackages(),
         RegisterResources(),
         RegisterInputArgs(),

@@ -1,0 +1,419 @@
+#include "scene/mesh_node.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+
+#include "core/frustum_hooks.h"
+#include "geometry/mesh_stream.h"
+#include "geometry/mesh_stream_cookor.h"
+#include "geometry/resource_callbacks.h"
+#include "io/data_file_name.h"
+#include "io/file.h"
+#include "io/xml_values.h"
+#include "scene/bounds/aabb.h"
+#include "scene/node_base_impl.h"
+#include "vexa/device.h"
+#include "vexa/mesh.h"
+#include "vexa/render.h"
+#include "vexa/requests.h"
+#include "vexa/resource_manager.h"
+
+namespace Vexa {
+
+template class CNodeBase<IMeshNode>;
+
+namespace {
+
+constexpr int kOpaquePass = 1;
+
+// GL enumerants of the draw.
+constexpr int kCullFace = 2884;
+constexpr int kVertexArray = 32884;
+constexpr int kNormalArray = 32885;
+constexpr int kTexCoordArray = 32888;
+constexpr int kModelView = 5888;
+constexpr int kTriangles = 4;
+
+std::string Numbered(const char* base, int index) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_%d", base, index);
+    return name;
+}
+
+const char* AttributeValue(IMyXMLNode* element, const char* name) {
+    IMyXMLElement* attribute = element != nullptr ? element->GetAttribute(name) : nullptr;
+    return attribute != nullptr ? attribute->GetValue() : nullptr;
+}
+
+void SetAttribute(IMyXMLNode* element, const char* name, const std::string& value) {
+    element->RemoveAttribute(name);
+    element->AddAttribute(name, value.c_str());
+}
+
+}  // namespace
+
+CMeshNode::CMeshNode(ICore* core) : CNodeBase<IMeshNode>(core), m_worldBox(new CAABB()) {
+    if (IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr) {
+        IUnknow* queue = nullptr;
+        if (manager->Query(&queue, ClassId::RenderQueue, nullptr) == 0) m_renderQueue = queue;
+    }
+}
+
+CMeshNode::~CMeshNode() {
+    if (m_meshCallback != nullptr) {
+        // The manager may still deliver to the callback: it must not reach us.
+        m_meshCallback->ClearOwner();
+        if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr)
+            manager->Detach(m_meshCallback);
+        SafeRelease(m_meshCallback);
+    }
+    ReleaseStreams();
+    SafeRelease(m_mesh);
+    SafeRelease(m_skin);
+    SafeRelease(m_renderQueue);
+    SafeRelease(m_worldBox);
+}
+
+int CMeshNode::ClassID() { return ClassId::MeshNode; }
+
+INode3D* CMeshNode::NewNode() { return new CMeshNode(m_core); }
+
+// Boxes and matrices -------------------------------------------------------------------------
+
+void CMeshNode::SyncWorldBox() { m_worldBox->Set(&m_boxMin, &m_boxMax, &m_objectTM); }
+
+IAABB* CMeshNode::GetWorldAABB() { return m_worldBox; }
+
+bool CMeshNode::GetAABB(CAABB* out, int flags) {
+    if ((flags & 1) != 0 && m_mesh != nullptr) {
+        Vector3 min(16777215.0f, 16777215.0f, 16777215.0f), max(-16777215.0f, -16777215.0f, -16777215.0f);
+        for (const Vector3& p : m_mesh->Handle()->positions) {
+            min = Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+            max = Vector3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+        }
+        SetBox(min, max);
+        SyncWorldBox();
+    }
+    if (out == nullptr) return false;
+    if ((flags & 2) != 0 || m_mesh == nullptr) return CNodeBase<IMeshNode>::GetAABB(out, flags);
+    const MatriX4 tm = (flags & 8) != 0 ? m_localTM : (flags & 4) != 0 ? MatriX4() : m_objectTM;
+    return out->Set(&m_boxMin, &m_boxMax, &tm);
+}
+
+void CMeshNode::SetOffsetTM(const MatriX4* m) {
+    CNodeBase<IMeshNode>::SetOffsetTM(m);
+    SyncWorldBox();
+}
+
+void CMeshNode::SetLocalTM(const MatriX4* m) {
+    CNodeBase<IMeshNode>::SetLocalTM(m);
+    SyncWorldBox();
+}
+
+bool CMeshNode::UpdateTM(DC_CONTEXT* dc) {
+    CNodeBase<IMeshNode>::UpdateTM(dc);
+    SyncWorldBox();
+    return true;
+}
+
+bool CMeshNode::TestVisible(IAABB* frustum) {
+    if (frustum == nullptr) return true;
+    return frustum->IntersectAABB(m_worldBox);
+}
+
+// Drawing ---------------------------------------------------------------------------------
+
+bool CMeshNode::Cull(int stamp) {
+    CNodeBase<IMeshNode>::Cull(stamp);
+    if (!IsVisible() || m_mesh == nullptr) return true;
+    INode3D* ghost = m_ghost != nullptr ? m_ghost : this;
+    if (!ghost->TestVisible(CMeshOnUpdateFrustum::Current())) return true;
+    if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Submit(this);
+    return true;
+}
+
+bool CMeshNode::Render(int pass) {
+    I3Device* device = GetDevice();
+    if (pass != kOpaquePass || device == nullptr || m_streams.empty()) return true;
+    device->MatrixMode(kModelView);
+    device->PushMatrix();
+    device->MultMatrix(&m_objectTM);
+    device->SetState(kCullFace, 1);
+    for (CMeshStream* stream : m_streams) {
+        IGeometryObject* geometry = stream->GetGeometry();
+        if (geometry == nullptr) continue;
+        if (IMaterial* material = stream->GetMaterial()) material->MakeCurrent();
+        IVertexBuffer* positions = geometry->GetBuffer(Semantic::Positions, 0);
+        if (positions == nullptr) continue;
+        IVertexBuffer* normals = geometry->GetBuffer(Semantic::Normals, 0);
+        IVertexBuffer* texCoords = geometry->GetBuffer(Semantic::TexCoords, 0);
+        device->SetState(kVertexArray, 1);
+        device->SetPositionBuffer(positions);
+        device->SetState(kNormalArray, normals != nullptr ? 1 : 0);
+        if (normals != nullptr) device->SetNormalBuffer(normals);
+        device->SetState(kTexCoordArray, texCoords != nullptr ? 1 : 0);
+        if (texCoords != nullptr) device->SetTexCoordBuffer(texCoords);
+        if (IVertexBuffer* indices = geometry->GetBuffer(Semantic::Indices, 0))
+            device->DrawIndexedBuffer(kTriangles, indices);
+        else
+            device->DrawArrays(kTriangles, 0, positions->GetCount());
+    }
+    device->SetState(kTexCoordArray, 0);
+    device->SetState(kNormalArray, 0);
+    device->SetState(kVertexArray, 0);
+    device->SetState(kCullFace, 0);
+    device->PopMatrix();
+    return true;
+}
+
+void CMeshNode::Notify(int code, int /*argument*/) {
+    if (code != 0) return;
+    if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Reload(this);
+}
+
+void CMeshNode::SetRenderQueue(IUnknow* queue) { AssignRef(m_renderQueue, queue); }
+
+// Picking ---------------------------------------------------------------------------------
+
+INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
+                              INodeFilter* filter) {
+    if (outHit == nullptr || from == nullptr || to == nullptr) return nullptr;
+    outHit->w = FLT_MAX;
+    INode3D* best = nullptr;
+    if ((flags & 1) != 0 && m_mesh != nullptr && (filter == nullptr || filter->Accept(this)) &&
+        m_worldBox->IntersectSegment(from, to, 0)) {
+        MatriX4 inverse;
+        if (Inverse(&inverse, m_objectTM)) {
+            Vector3 hit, uvt;
+            const Vector3 localFrom = TransformCoord(*from, inverse), localTo = TransformCoord(*to, inverse);
+            if (m_mesh->Pick(&hit, &uvt, localFrom, localTo) >= 0) {
+                const float distance = Length(TransformCoord(hit, m_objectTM) - *from);
+                *outHit = Vector4(uvt.x, uvt.y, uvt.z, distance);
+                if (outPos != nullptr) *outPos = hit;
+                best = this;
+            }
+        }
+    }
+    if ((flags & 2) == 0) return best;
+    Vector3 pos;
+    Vector4 hit;
+    for (INode3D* child : m_children) {
+        if (filter != nullptr && !filter->Accept(child)) continue;
+        if (!child->IsVisible()) continue;
+        hit.w = FLT_MAX;
+        INode3D* found = child->Intersect(&pos, &hit, from, to, 3, filter);
+        if (found == nullptr || !(hit.w < outHit->w)) continue;
+        best = found;
+        *outHit = hit;
+        if (outPos != nullptr) *outPos = pos;
+    }
+    return outHit->w == FLT_MAX ? nullptr : best;
+}
+
+int CMeshNode::PickSubset(IMaterial** out, const Vector3* from, const Vector3* to) {
+    if (m_mesh == nullptr || from == nullptr || to == nullptr) return 0;
+    MatriX4 inverse;
+    if (!Inverse(&inverse, m_objectTM)) return 0;
+    const int face = m_mesh->Pick(nullptr, nullptr, TransformCoord(*from, inverse), TransformCoord(*to, inverse));
+    if (face < 0) return 0;
+    const int subset = m_mesh->FindSubsetByFace(face);
+    if (out != nullptr) {
+        *out = nullptr;
+        // The stream of that subset carries its material.
+        for (CMeshStream* stream : m_streams) {
+            const CMeshStream::Range& range = stream->GetRange();
+            if (face >= range.firstFace && face < range.firstFace + range.faceCount) *out = stream->GetMaterial();
+        }
+    }
+    return subset >= 0 ? subset + 1 : 1;
+}
+
+// Mesh and streams ------------------------------------------------------------------------
+
+void CMeshNode::ReleaseStreams() {
+    for (CMeshStream* stream : m_streams) stream->Release();
+    m_streams.clear();
+    m_geometry.clear();
+}
+
+void CMeshNode::SetMesh(IMesh* mesh) {
+    ReleaseStreams();
+    AssignRef(m_mesh, mesh);
+    if (m_mesh != nullptr) {
+        GetAABB(nullptr, 1);
+        MakeStreams();
+    }
+    m_dirtyMask = 255;
+}
+
+void CMeshNode::MakeStreams() {
+    I3Device* device = GetDevice();
+    auto* shared = dynamic_cast<IReference*>(m_mesh);
+    if (device == nullptr || shared == nullptr) return;
+    // Another node cooked this mesh already: draw copies of its streams.
+    bool found = false;
+    for (int i = 0; i < shared->GetReferenceCount(); ++i) {
+        auto* original = dynamic_cast<CMeshStream*>(shared->GetReference(i));
+        if (original == nullptr) continue;
+        found = true;
+        if (CMeshStream* copy = original->Copy()) {
+            m_streams.push_back(copy);
+            m_geometry.push_back(copy->GetGeometry());
+        }
+    }
+    if (found || !device->IsReady()) return;
+    CMeshStream* cooked[CMeshStreamCookor::kMaxStreams] = {};
+    CMeshStreamCookor cookor(m_core, device);
+    const bool isStatic = (m_mesh->Handle()->flags & LMesh::kStatic) != 0;
+    const int count = isStatic ? cookor.CookStatic(cooked, CMeshStreamCookor::kMaxStreams, m_mesh, m_usage)
+                               : cookor.CookDynamic(cooked, CMeshStreamCookor::kMaxStreams, m_mesh, m_usage);
+    for (int i = 0; i < count; ++i) {
+        shared->AddReference(cooked[i]);
+        m_streams.push_back(cooked[i]);
+        m_geometry.push_back(cooked[i]->GetGeometry());
+    }
+}
+
+void CMeshNode::SetSkin(ISkin2* skin) {
+    // Skins are bound by the skeleton nodes; without one there is nothing to bind.
+    if (skin == nullptr) SafeRelease(m_skin);
+}
+
+bool CMeshNode::SetBoneNode(const char*, INode3D*) { return false; }
+
+bool CMeshNode::RequestResources() {
+    if (m_meshPath.empty()) return true;
+    if (m_meshCallback != nullptr) {
+        m_meshCallback->ClearOwner();
+        if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr)
+            manager->Detach(m_meshCallback);
+        SafeRelease(m_meshCallback);
+    }
+    IFactoryManager* factories = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
+    if (factories == nullptr) return true;
+    // One reference for the manager, one for this node.
+    m_meshCallback = new CMeshResourceCallback(m_core, this);
+    m_meshCallback->AddRef();
+    ResourceRequest request;
+    request.id = GetGroup();
+    request.name = m_meshPath.c_str();
+    request.callback = m_meshCallback;
+    IUnknow* data = nullptr;
+    if (factories->Query(&data, ClassId::Mesh, &request) == 0 && data != nullptr) {
+        SetMesh(dynamic_cast<IMesh*>(data));
+        data->Release();
+    }
+    return true;
+}
+
+// Cloning ---------------------------------------------------------------------------------
+
+bool CMeshNode::Clone(INode3D** out) {
+    if (!CNodeBase<IMeshNode>::Clone(out) || out == nullptr) return true;
+    if (auto* copy = dynamic_cast<CMeshNode*>(*out)) {
+        copy->m_flags = m_flags;
+        copy->m_usage = m_usage;
+        copy->m_initObjectTM = m_initObjectTM;
+        copy->m_meshPath = m_meshPath;
+        copy->m_skinPath = m_skinPath;
+        copy->m_skeletonName = m_skeletonName;
+        copy->m_materialPaths = m_materialPaths;
+        copy->m_materialMap = m_materialMap;
+        copy->SetMesh(m_mesh);
+    }
+    return true;
+}
+
+// Persistence -----------------------------------------------------------------------------
+
+bool CMeshNode::Save(IFile* file) {
+    if (!CNodeBase<IMeshNode>::Save(file)) return false;
+    if (file != nullptr && file->ClassID() == ClassId::File) SaveXML(file);
+    return true;
+}
+
+bool CMeshNode::SaveClassData(IFile* file) {
+    file->WriteUInt32(m_flags);
+    return file->Write(&m_initObjectTM, sizeof(MatriX4)) == static_cast<int>(sizeof(MatriX4));
+}
+
+void CMeshNode::SaveXML(IFile* file) {
+    IMyXMLNode* element = GetXML();
+    if (element == nullptr) return;
+    SetAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
+    SetAttribute(element, "Skeleton", m_skeletonName);
+    if (m_mesh != nullptr) {
+        if (m_meshPath.empty()) {
+            const std::string folder = file->DependencePathName("media");
+            const char* made = MakeDataFileName(folder.c_str(), Name(), "mesh");
+            m_meshPath = made;
+        }
+        if (!m_meshPath.empty()) {
+            cFile* data = new cFile();
+            if (data->Open(m_meshPath.c_str(), cFile::Mode::Create)) {
+                m_mesh->Save(data);
+                data->Close();
+            }
+            data->Release();
+            SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
+        }
+    }
+    if (!m_skinPath.empty()) SetAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
+    for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
+        SetAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
+                     file->RelativePathName(m_materialPaths[i].c_str()));
+}
+
+bool CMeshNode::Load(IFile* file) {
+    const bool withChildren = (m_loadFlags & NodeLoad::Children) != 0;
+    if (!CNodeBase<IMeshNode>::Load(file)) return false;
+    SyncWorldBox();
+    if (withChildren) {
+        LoadXML(file);
+        RequestResources();
+    }
+    return true;
+}
+
+bool CMeshNode::LoadClassData(IFile* file) {
+    m_flags = file->ReadUInt32();
+    MatriX4 bind;
+    if (file->Read(&bind, sizeof(MatriX4)) != static_cast<int>(sizeof(MatriX4))) return false;
+    m_initObjectTM = bind;
+    return true;
+}
+
+void CMeshNode::LoadXML(IFile* file) {
+    IMyXMLNode* element = GetXML();
+    if (element == nullptr) return;
+    if (const char* text = AttributeValue(element, "InitObjectTM")) m_initObjectTM = XmlValue::MatrixFromText(text);
+    if (const char* text = AttributeValue(element, "Skeleton")) m_skeletonName = text;
+    if (const char* text = AttributeValue(element, "Mesh"); text != nullptr && *text != '\0')
+        m_meshPath = file->DependencePathName(text);
+    if (const char* text = AttributeValue(element, "Skin"); text != nullptr && *text != '\0')
+        m_skinPath = file->DependencePathName(text);
+    m_materialPaths.clear();
+    m_materialMap.clear();
+    for (int k = 0;; ++k) {
+        const char* text = AttributeValue(element, Numbered("Material", k).c_str());
+        if (text == nullptr) break;
+        AddMaterial(file->DependencePathName(text));
+    }
+}
+
+void CMeshNode::AddMaterial(const std::string& path) {
+    m_materialPaths.push_back(path);
+    IFactoryManager* factories = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
+    if (factories == nullptr) return;
+    // The material object tells the material's name; without one the path
+    // stays listed without a map entry.
+    ResourceRequest request;
+    request.name = m_materialPaths.back().c_str();
+    IUnknow* made = nullptr;
+    if (factories->Query(&made, ClassId::MaterialObject, &request) != 0 || made == nullptr) return;
+    if (auto* material = dynamic_cast<IMaterial*>(made)) m_materialMap[material->Name()] = path;
+    made->Release();
+}
+
+}  // namespace Vexa

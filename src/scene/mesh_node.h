@@ -1,0 +1,123 @@
+#pragma once
+// CMeshNode (class id 210): the scene node that shows a mesh. It holds one
+// shared mesh (delivered through the resource system, or set directly), the
+// material files of its subsets and one drawable stream per subset, cooked
+// on the device or shared from the streams the mesh already keeps for other
+// nodes. It is stored as the node record plus its flag word and bind
+// matrix; the XML element names its mesh file, skeleton and materials.
+// Skin binding (SetSkin, the bone operations) arrives with the skeleton
+// nodes: until then a mesh node draws its mesh unskinned.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scene/node_base.h"
+#include "vexa/mesh_node.h"
+
+namespace Vexa {
+
+class CAABB;
+class CMeshStream;
+class CMeshResourceCallback;
+
+class CMeshNode : public CNodeBase<IMeshNode> {
+public:
+    static constexpr unsigned int kInitialFlags = 0x5000;
+
+    explicit CMeshNode(ICore* core);
+    ~CMeshNode() override;
+
+    int ClassID() override;
+
+    // INode3D
+    bool IsVisible() override { return m_visible && m_ready != 0; }
+    // Null frustum: visible. Otherwise the world box against the frustum.
+    bool TestVisible(IAABB* frustum) override;
+    bool Save(IFile* file) override;
+    bool Load(IFile* file) override;
+    bool Clone(INode3D** out) override;
+    // Flag 1 with a mesh recomputes the node's box from the mesh positions.
+    bool GetAABB(CAABB* out, int flags) override;
+    void SetOffsetTM(const MatriX4* m) override;
+    void SetLocalTM(const MatriX4* m) override;
+    bool UpdateTM(DC_CONTEXT* dc) override;
+    // Children first; a visible node with a mesh inside the mesh frustum
+    // goes to its render queue.
+    bool Cull(int stamp) override;
+    // Pass 1 draws the streams with their materials under the object matrix.
+    bool Render(int pass) override;
+    // Code 0: the drawing data changed.
+    void Notify(int code, int argument) override;
+    // Flag 1: the world box, then the mesh faces (outPos in object space,
+    // outHit = (u, v, t, distance)); flag 2: the children as well.
+    INode3D* Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
+                       INodeFilter* filter) override;
+
+    // IGeometryNode
+    int PickSubset(IMaterial** out, const Vector3* from, const Vector3* to) override;
+    bool TestFlag(unsigned int bits) override { return (m_flags & bits) != 0; }
+    void SetFlag(unsigned int bits, bool on) override { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
+    IAABB* GetWorldAABB() override;
+    GeometryList* GetStream() override { return &m_geometry; }
+    void SetRenderQueue(IUnknow* queue) override;
+
+    // IMeshNode
+    IMesh* GetMesh() override { return m_mesh; }
+    void SetSkin(ISkin2* skin) override;
+    void SetMesh(IMesh* mesh) override;
+    bool SetBoneNode(const char* boneName, INode3D* node) override;
+    bool UpdateBoneMatrices() override { return false; }
+    void Skin(int) override {}
+
+    // The mesh node's own operations.
+    virtual void SetSecondByte(uint8_t value) { m_second = value; }
+    virtual bool HasSkin() { return m_skin != nullptr; }
+    // Asks the resource system for the mesh file (the data arrives at once
+    // or later through SetMesh). True.
+    virtual bool RequestResources();
+    // Cooking usage of the streams: 0 engine memory, 35044 or 35048.
+    virtual void SetBufferUsage(int usage) { m_usage = usage; }
+
+    const std::string& MeshPath() const { return m_meshPath; }
+    void SetMeshPath(const char* path) { m_meshPath = path != nullptr ? path : ""; }
+    const std::vector<std::string>& MaterialPaths() const { return m_materialPaths; }
+    const std::map<std::string, std::string>& MaterialMap() const { return m_materialMap; }
+    unsigned int Flags() const { return m_flags; }
+    const MatriX4& InitObjectTM() const { return m_initObjectTM; }
+
+protected:
+    INode3D* NewNode() override;
+    bool SaveClassData(IFile* file) override;
+    bool LoadClassData(IFile* file) override;
+
+private:
+    void ReleaseStreams();
+    // Streams shared from the mesh's reference list, else cooked.
+    void MakeStreams();
+    void SyncWorldBox();
+    void SaveXML(IFile* file);
+    void LoadXML(IFile* file);
+    void AddMaterial(const std::string& path);
+
+    int m_usage = 0;
+    IUnknow* m_skin = nullptr;             // one reference (skins arrive with the skeleton nodes)
+    INode3D* m_skeleton = nullptr;         // borrowed
+    IMesh* m_mesh = nullptr;               // one reference
+    uint8_t m_ready = 1;
+    uint8_t m_second = 0;
+    unsigned int m_flags = kInitialFlags;
+    MatriX4 m_initObjectTM;
+    std::vector<CMeshStream*> m_streams;   // one reference each
+    GeometryList m_geometry;               // borrowed from the streams
+    std::string m_skeletonName;
+    std::string m_skinPath;
+    std::string m_meshPath;
+    std::vector<std::string> m_materialPaths;
+    std::map<std::string, std::string> m_materialMap;  // material name -> file
+    CAABB* m_worldBox;                     // one reference
+    IUnknow* m_renderQueue = nullptr;      // one reference (class 1002), or null
+    CMeshResourceCallback* m_meshCallback = nullptr;  // one reference of ours besides the manager's
+};
+
+}  // namespace Vexa

@@ -1,0 +1,213 @@
+// Mesh nodes in a core with the real sibling modules (XML, packages,
+// resources and the headless device): meshes requested by path arrive on
+// the resource manager's frame and are shared by name, the second node
+// drawing copies of the first node's streams; a node without a mesh file
+// saves its mesh under "media" beside the scene, and the scene loads back
+// from another folder with its mesh; material attributes; picking.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "geometry/mesh.h"
+#include "io/file.h"
+#include "io/scene_file.h"
+#include "scene/mesh_node.h"
+#include "support/quiet_core.h"
+#include "support/test_support.h"
+#include "vexa/archive.h"
+#include "vexa/class_ids.h"
+#include "vexa/device.h"
+#include "vexa/factory_manager.h"
+#include "vexa/requests.h"
+#include "vexa/resource_manager.h"
+#include "vexa/xml.h"
+
+namespace Vexa {
+namespace {
+
+// A unit square in z = 0 facing +z, one subset drawn with the plain material.
+CMesh* NewSquare() {
+    CMesh* mesh = new CMesh();
+    mesh->flags = LMesh::kStatic;
+    mesh->positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh->faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+    mesh->subsets = {{"null@material", 0, 2}};
+    return mesh;
+}
+
+void SaveMesh(IMesh* mesh, const char* path) {
+    cFile* file = new cFile();
+    ASSERT_TRUE(file->Open(path, cFile::Mode::Create));
+    EXPECT_TRUE(mesh->Save(file));
+    file->Close();
+    file->Release();
+}
+
+class MeshNodeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::make_unique<TestKit::ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string list;
+        for (const char* module : {"xml", "package", "resources", "device"})
+            list += TestKit::EngineModulePath(module) + "\n";
+        TestKit::WriteFile("modules.win32", list);
+        m_core = std::make_unique<TestKit::QuietCore>();
+        ASSERT_NE((*m_core)->GetResourceManager(), nullptr);
+        ASSERT_NE((*m_core)->Get3Device(), nullptr);
+        ASSERT_TRUE((*m_core)->Get3Device()->IsReady()) << "no OpenGL context";
+        CMesh* square = NewSquare();
+        SaveMesh(square, "square.mesh");
+        square->Release();
+    }
+    void TearDown() override {
+        for (INode3D* node : m_nodes) node->Release();
+        m_core.reset();
+        m_dir.reset();
+    }
+
+    CMeshNode* NewNode(const char* name, const char* meshPath = nullptr) {
+        IUnknow* made = nullptr;
+        IUnknow* noData = nullptr;
+        EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::MeshNode, &noData), 0);
+        auto* node = dynamic_cast<CMeshNode*>(made);
+        EXPECT_NE(node, nullptr);
+        node->SetName(name);
+        m_nodes.push_back(node);
+        if (meshPath != nullptr) {
+            node->SetMeshPath(meshPath);
+            node->RequestResources();
+        }
+        return node;
+    }
+    IResourceManager* Manager() { return (*m_core)->GetResourceManager(); }
+
+    std::list<INode3D*> m_nodes;
+    std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
+    std::unique_ptr<TestKit::QuietCore> m_core;
+};
+
+TEST_F(MeshNodeTest, MeshesArriveOnTheFrameAndAreSharedWithTheirStreams) {
+    CMeshNode* first = NewNode("first", "square.mesh");
+    CMeshNode* second = NewNode("second", "square.mesh");
+    EXPECT_EQ(first->GetMesh(), nullptr) << "queued until the frame";
+    EXPECT_EQ(Manager()->Update(), 1);
+    ASSERT_NE(first->GetMesh(), nullptr);
+    EXPECT_EQ(second->GetMesh(), first->GetMesh()) << "one mesh for one path";
+    EXPECT_EQ(first->GetMesh()->GetFaceCount(), 2);
+
+    ASSERT_EQ(first->GetStream()->size(), 1u) << "one stream per subset";
+    ASSERT_EQ(second->GetStream()->size(), 1u);
+    EXPECT_NE((*second->GetStream())[0], (*first->GetStream())[0]) << "each node draws its own copy";
+    auto* shared = dynamic_cast<IReference*>(first->GetMesh());
+    EXPECT_EQ(shared->GetReferenceCount(), 1) << "the mesh keeps the one cooked stream";
+
+    // The box follows the mesh and the node's matrix.
+    MatriX4 moved = TranslationMatrix(10, 0, 0);
+    first->SetLocalTM(&moved);
+    EXPECT_NEAR(first->GetWorldAABB()->GetMinAfterTM().x, 10.0f, 1e-5);
+    EXPECT_NEAR(first->GetWorldAABB()->GetMaxAfterTM().x, 11.0f, 1e-5);
+
+    // A third node asking later gets the mesh at once.
+    CMeshNode* third = NewNode("third", "square.mesh");
+    EXPECT_EQ(third->GetMesh(), first->GetMesh());
+}
+
+TEST_F(MeshNodeTest, PickingHitsTheMeshFacesUnderTheObjectMatrix) {
+    CMeshNode* node = NewNode("picked");
+    CMesh* square = NewSquare();
+    node->SetMesh(square);
+    square->Release();
+    MatriX4 moved = TranslationMatrix(0, 0, -5);
+    node->SetLocalTM(&moved);
+    const Vector3 from(0.25f, 0.5f, 5), to(0.25f, 0.5f, -10), away(3, 3, 5), awayTo(3, 3, -10);
+    Vector3 pos;
+    Vector4 hit;
+    EXPECT_EQ(node->Intersect(&pos, &hit, &from, &to, 1, nullptr), node);
+    EXPECT_NEAR(hit.w, 10.0f, 1e-4) << "distance from the segment start";
+    EXPECT_NEAR(pos.x, 0.25f, 1e-5) << "hit point in object space";
+    EXPECT_EQ(node->Intersect(&pos, &hit, &away, &awayTo, 1, nullptr), nullptr);
+    EXPECT_EQ(hit.w, FLT_MAX);
+    EXPECT_EQ(node->PickSubset(nullptr, &from, &to), 1);
+}
+
+TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
+    IUnknow* made = nullptr;
+    IUnknow* noData = nullptr;
+    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::NullNode, &noData), 0);
+    auto* top = dynamic_cast<INode3D*>(made);
+    m_nodes.push_back(top);
+    CMeshNode* box = NewNode("box");
+    CMesh* square = NewSquare();
+    box->SetMesh(square);
+    square->Release();
+    box->SetFlag(0x1, true);
+    box->SetParent(top);
+    m_nodes.remove(box);  // the tree holds it now
+
+    std::filesystem::create_directories("scenes");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
+    EXPECT_EQ(TestKit::ReadFile("scenes/media/box_0.mesh").empty(), false) << "the mesh file sits under media";
+    const std::string companion = TestKit::ReadFile("scenes/level.bin.xml");
+    EXPECT_NE(companion.find("Mesh=\"media/box_0.mesh\""), std::string::npos) << companion;
+    EXPECT_EQ(box->MeshPath(), "scenes/media/box_0.mesh");
+
+    // Moved elsewhere, the scene finds its mesh relative to itself.
+    std::filesystem::create_directories("elsewhere/media");
+    TestKit::WriteFile("elsewhere/level.bin", TestKit::ReadFile("scenes/level.bin"));
+    TestKit::WriteFile("elsewhere/level.bin.xml", companion);
+    TestKit::WriteFile("elsewhere/media/box_0.mesh", TestKit::ReadFile("scenes/media/box_0.mesh"));
+    OpenRequest request;
+    request.mode = 2;
+    request.text = "elsewhere/level.bin";
+    IUnknow* archiveObject = nullptr;
+    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&archiveObject, ClassId::M2Archive, &request), 0);
+    auto* archive = dynamic_cast<IM2Archive*>(archiveObject);
+    ASSERT_NE(archive, nullptr);
+    INode3D* loadedTop = archive->GetNode();
+    ASSERT_EQ(loadedTop->GetChildren()->size(), 1u);
+    auto* loaded = dynamic_cast<CMeshNode*>((*loadedTop->GetChildren())[0]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->MeshPath(), "elsewhere/media/box_0.mesh");
+    EXPECT_TRUE(loaded->TestFlag(0x1));
+    EXPECT_EQ(loaded->Flags(), CMeshNode::kInitialFlags | 0x1);
+    Manager()->Update();
+    ASSERT_NE(loaded->GetMesh(), nullptr);
+    EXPECT_EQ(loaded->GetMesh()->GetVertexCount(), 4);
+    archive->Release();
+}
+
+TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {
+    OpenRequest xml = MakeXMLRequest(XMLOpenMode::Parse,
+                                     "<Root Name=\"m\" ID=\"1\" Material_0=\"a.xml\" Material_1=\"b.xml\" "
+                                     "Material_3=\"d.xml\"/>");
+    IUnknow* made = nullptr;
+    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::XMLDocument, &xml), 0);
+    auto* document = dynamic_cast<IMyXMLDom*>(made);
+    ASSERT_NE(document, nullptr);
+
+    CMeshNode* node = NewNode("m");
+    cFile* file = new cFile();
+    ASSERT_TRUE(file->Open("m.bin", cFile::Mode::Create));
+    node->Save(file);
+    file->Close();
+    ASSERT_TRUE(file->Open("m.bin", cFile::Mode::Read));
+    CMeshNode* loaded = NewNode("loaded");
+    loaded->SetXML(document->GetRoot());
+    loaded->SetLoadFlags(NodeLoad::Record);
+    ASSERT_TRUE(loaded->Load(file));
+    loaded->SetLoadFlags(NodeLoad::Children);
+    ASSERT_TRUE(loaded->Load(file));
+    file->Release();
+    EXPECT_EQ(loaded->MaterialPaths(), (std::vector<std::string>{"a.xml", "b.xml"}));
+    loaded->SetXML(nullptr);
+    document->Release();
+}
+
+}  // namespace
+}  // namespace Vexa
