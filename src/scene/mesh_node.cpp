@@ -196,19 +196,7 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
         }
     }
     if ((flags & 2) == 0) return best;
-    Vector3 pos;
-    Vector4 hit;
-    for (INode3D* child : m_children) {
-        if (filter != nullptr && !filter->Accept(child)) continue;
-        if (!child->IsVisible()) continue;
-        hit.w = FLT_MAX;
-        INode3D* found = child->Intersect(&pos, &hit, from, to, 3, filter);
-        if (found == nullptr || !(hit.w < outHit->w)) continue;
-        best = found;
-        *outHit = hit;
-        if (outPos != nullptr) *outPos = pos;
-    }
-    return outHit->w == FLT_MAX ? nullptr : best;
+    return IntersectChildren(outPos, outHit, from, to, filter, best);
 }
 
 int CMeshNode::PickSubset(IMaterial** out, const Vector3* from, const Vector3* to) {

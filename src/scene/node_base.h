@@ -98,6 +98,11 @@ protected:
     virtual bool LoadClassData(IFile*) { return true; }
 
     INode3D* Self() { return this; }
+    // The nearest hit among the visible children the filter accepts (flags
+    // 3), against outHit.w as set by the caller; best is the result when no
+    // child is nearer. Null when outHit.w stays the largest float.
+    INode3D* IntersectChildren(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to,
+                               INodeFilter* filter, INode3D* best);
     // Scene and environment roots have no box of their own (GetAABB answers
     // only with flag 2) and start every Intersect from the largest distance.
     void MarkAsRoot() { m_isRoot = true; }

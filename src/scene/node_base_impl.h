@@ -289,7 +289,12 @@ INode3D* CNodeBase<I>::Intersect(Vector3* outPos, Vector4* outHit, const Vector3
     if (m_isRoot && outHit != nullptr) outHit->w = FLT_MAX;
     if ((flags & 2) == 0 || outHit == nullptr) return nullptr;
     outHit->w = FLT_MAX;
-    INode3D* best = nullptr;
+    return IntersectChildren(outPos, outHit, from, to, filter, nullptr);
+}
+
+template <class I>
+INode3D* CNodeBase<I>::IntersectChildren(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to,
+                                         INodeFilter* filter, INode3D* best) {
     Vector3 pos;
     Vector4 hit;
     for (INode3D* child : m_children) {
