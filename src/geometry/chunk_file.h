@@ -10,6 +10,7 @@
 // empty values, and the caller checks Ok() once at the end.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,6 +18,14 @@
 #include "vexa/file.h"
 
 namespace Vexa {
+
+// The largest of count indices (0 for none): one pass without branches,
+// which the compiler vectorises.
+inline uint16_t MaxIndex(const uint16_t* indices, size_t count) {
+    uint16_t largest = 0;
+    for (size_t i = 0; i < count; ++i) largest = indices[i] > largest ? indices[i] : largest;
+    return largest;
+}
 
 class ChunkReader {
 public:
@@ -36,32 +45,42 @@ public:
     template <class T>
     void ReadArray(std::vector<T>* out) {
         static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
+        out->clear();
         const uint16_t count = ReadU16();
-        out->resize(m_ok ? count : 0);
-        if (count != 0 && m_ok) ReadRaw(out->data(), sizeof(T) * count);
-        if (!m_ok) out->clear();
+        const unsigned char* bytes = ReadToScratch(0, sizeof(T) * count);
+        if (bytes == nullptr) return;
+        out->resize(count);
+        if (count != 0) std::memcpy(static_cast<void*>(out->data()), bytes, sizeof(T) * count);
     }
 
-    // Element i of out = table[indices[i]]; an index past the table fails.
+    // An indexed array whose indices were read before: the table follows
+    // here. Element i of out = table[indices[i]]; an index past the table
+    // fails.
     template <class T>
-    void Expand(const std::vector<uint16_t>& indices, const std::vector<T>& table, std::vector<T>* out) {
+    void ReadTable(const std::vector<uint16_t>& indices, std::vector<T>* out) {
+        static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
         out->clear();
-        if (!m_ok) return;
-        out->resize(indices.size());
-        const size_t size = table.size();
-        for (size_t i = 0; i < indices.size(); ++i) {
-            if (indices[i] >= size) {
-                m_ok = false;
-                out->clear();
-                return;
-            }
-            (*out)[i] = table[indices[i]];
+        const uint16_t size = ReadU16();
+        const unsigned char* table = ReadToScratch(1, sizeof(T) * size);
+        if (table == nullptr) return;
+        if (!indices.empty() && MaxIndex(indices.data(), indices.size()) >= size) {
+            m_ok = false;
+            return;
         }
+        out->resize(indices.size());
+        T* values = out->data();
+        for (size_t i = 0; i < indices.size(); ++i)
+            std::memcpy(static_cast<void*>(values + i), table + size_t(indices[i]) * sizeof(T), sizeof(T));
     }
 
     void ReadRaw(void* data, size_t size);
 
 private:
+    // Reads size bytes into scratch buffer slot (kept between reads, so
+    // that loading does not map fresh memory for what it throws away); null
+    // when the file has fewer.
+    const unsigned char* ReadToScratch(int slot, size_t size);
+
     IFile* m_file;
     bool m_ok;
 };

@@ -63,8 +63,7 @@ void ReadSubsets(ChunkReader& reader, std::vector<LMeshSubset>* subsets) {
     }
 }
 
-// Indices, then (after the other index arrays) the table: the caller reads
-// the tables and expands.
+// Indices and table of one indexed array of the save side.
 template <class T>
 struct IndexedArray {
     std::vector<uint16_t> indices;
@@ -72,31 +71,24 @@ struct IndexedArray {
 };
 
 void ReadIndexedBody(ChunkReader& reader, LMesh* mesh) {
-    IndexedArray<Vector3> positions, normals;
-    reader.ReadArray(&positions.indices);
-    reader.ReadArray(&normals.indices);
-    reader.ReadArray(&positions.table);
-    reader.ReadArray(&normals.table);
-    reader.Expand(positions.indices, positions.table, &mesh->positions);
-    reader.Expand(normals.indices, normals.table, &mesh->normals);
+    std::vector<uint16_t> first, second, third;
+    reader.ReadArray(&first);
+    reader.ReadArray(&second);
+    reader.ReadTable(first, &mesh->positions);
+    reader.ReadTable(second, &mesh->normals);
     reader.ReadArray(&mesh->uvFaces);
 
     const uint16_t channels = reader.ReadU16();
     for (uint16_t c = 0; c < channels && reader.Ok(); ++c) {
-        IndexedArray<Vector2> texCoords;
-        IndexedArray<Vector3> faceTangents, vertexTangents;
-        reader.ReadArray(&texCoords.indices);
-        reader.ReadArray(&faceTangents.indices);
-        reader.ReadArray(&vertexTangents.indices);
-        reader.ReadArray(&texCoords.table);
-        reader.ReadArray(&faceTangents.table);
-        reader.ReadArray(&vertexTangents.table);
+        reader.ReadArray(&first);
+        reader.ReadArray(&second);
+        reader.ReadArray(&third);
         mesh->texCoords.emplace_back();
         mesh->faceTangents.emplace_back();
         mesh->vertexTangents.emplace_back();
-        reader.Expand(texCoords.indices, texCoords.table, &mesh->texCoords.back());
-        reader.Expand(faceTangents.indices, faceTangents.table, &mesh->faceTangents.back());
-        reader.Expand(vertexTangents.indices, vertexTangents.table, &mesh->vertexTangents.back());
+        reader.ReadTable(first, &mesh->texCoords.back());
+        reader.ReadTable(second, &mesh->faceTangents.back());
+        reader.ReadTable(third, &mesh->vertexTangents.back());
     }
 }
 
@@ -125,10 +117,8 @@ void ReadColors(ChunkReader& reader, LMesh* mesh) {
 }
 
 bool FacesAddressPositions(const LMesh& mesh) {
-    const size_t vertices = mesh.positions.size();
-    for (const MeshFace& face : mesh.faces)
-        if (face[0] >= vertices || face[1] >= vertices || face[2] >= vertices) return false;
-    return true;
+    if (mesh.faces.empty()) return true;
+    return MaxIndex(mesh.faces[0].v, mesh.faces.size() * 3) < mesh.positions.size();
 }
 
 }  // namespace
