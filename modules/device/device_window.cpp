@@ -8,6 +8,7 @@
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
 #include "vexa/logic_system.h"
+#include "vexa/resource_manager.h"
 
 namespace Vexa::Device {
 
@@ -53,6 +54,8 @@ void CDeviceWindow::PumpEvents() {
 
 void CDeviceWindow::Update() {
     PumpEvents();
+    // Queued resources arrive before the frame that may show them.
+    if (IResourceManager* resources = m_core != nullptr ? m_core->GetResourceManager() : nullptr) resources->Update();
     if (m_sequence.Run(m_core, *m_device, m_width, m_height)) ++m_frames;
 }
 
