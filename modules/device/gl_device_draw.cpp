@@ -16,38 +16,68 @@ namespace {
 constexpr int kMaxLights = 8;
 constexpr float kPi = 3.14159265358979f;
 
-// The device's own buffer object behind an engine buffer, or null for a
-// buffer another module made.
 CVertexBuffer* Own(IVertexBuffer* buffer) { return dynamic_cast<CVertexBuffer*>(buffer); }
+
+// Where the elements of a buffer are for drawing. The device's own buffers
+// know it; a buffer the engine made describes it: a window onto one of the
+// device's buffer objects carries that object in its description's reserved
+// word and its byte offset as the base, and any other engine buffer (memory
+// the engine owns, or a window onto a memory buffer) gives the address of
+// its elements while locked.
+struct DrawSource {
+    GLuint id = 0;
+    const void* pointer = nullptr;
+    int components = 0;
+    int type = 0;
+    int count = 0;
+};
+
+bool Resolve(IVertexBuffer* buffer, DrawSource* out) {
+    if (buffer == nullptr) return false;
+    if (CVertexBuffer* own = Own(buffer)) {
+        *out = {own->BufferId(), own->DrawPointer(), own->GetComponents(), own->GetType(), own->GetCount()};
+        return true;
+    }
+    const VertexBufferDesc* desc = buffer->GetDesc();
+    if (desc == nullptr) return false;
+    out->components = buffer->GetComponents();
+    out->type = buffer->GetType();
+    out->count = buffer->GetCount();
+    if (desc->reserved != 0) {
+        out->id = static_cast<GLuint>(desc->reserved);
+        out->pointer = desc->base;
+    } else {
+        out->id = 0;
+        out->pointer = buffer->Lock();
+        buffer->Unlock();
+    }
+    return out->pointer != nullptr || out->id != 0;
+}
 
 // Points a client array at a buffer: its buffer object or its memory.
 template <class PointerCall>
-void PointAt(CVertexBuffer* buffer, GLenum array, PointerCall call) {
+void PointAt(IVertexBuffer* buffer, GLenum array, PointerCall call) {
+    DrawSource source;
+    if (!Resolve(buffer, &source)) return;
     glEnableClientState(array);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->BufferId());
-    call(buffer->GetComponents(), static_cast<GLenum>(buffer->GetType()), buffer->DrawPointer());
+    glBindBuffer(GL_ARRAY_BUFFER, source.id);
+    call(source.components, static_cast<GLenum>(source.type), source.pointer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace
 
 void CGLDevice::SetTexCoordBuffer(IVertexBuffer* buffer) {
-    CVertexBuffer* own = Own(buffer);
-    if (own == nullptr) return;
-    PointAt(own, GL_TEXTURE_COORD_ARRAY,
+    PointAt(buffer, GL_TEXTURE_COORD_ARRAY,
             [](int n, GLenum type, const void* p) { glTexCoordPointer(n, type, 0, p); });
 }
 
 void CGLDevice::SetNormalBuffer(IVertexBuffer* buffer) {
-    CVertexBuffer* own = Own(buffer);
-    if (own == nullptr) return;
-    PointAt(own, GL_NORMAL_ARRAY, [](int, GLenum type, const void* p) { glNormalPointer(type, 0, p); });
+    PointAt(buffer, GL_NORMAL_ARRAY, [](int, GLenum type, const void* p) { glNormalPointer(type, 0, p); });
 }
 
 void CGLDevice::SetPositionBuffer(IVertexBuffer* buffer) {
-    CVertexBuffer* own = Own(buffer);
-    if (own == nullptr) return;
-    PointAt(own, GL_VERTEX_ARRAY, [](int n, GLenum type, const void* p) { glVertexPointer(n, type, 0, p); });
+    PointAt(buffer, GL_VERTEX_ARRAY, [](int n, GLenum type, const void* p) { glVertexPointer(n, type, 0, p); });
 }
 
 void CGLDevice::NormalArray(int stride, const void* data) {
@@ -64,14 +94,14 @@ void CGLDevice::VertexArray(int components, int stride, const void* data) {
 }
 
 void CGLDevice::DrawIndexedBuffer(int mode, IVertexBuffer* indices) {
-    CVertexBuffer* own = Own(indices);
-    if (own == nullptr || own->GetCount() <= 0) return;
-    const int type = own->GetType();
+    DrawSource source;
+    if (!Resolve(indices, &source) || source.count <= 0) return;
+    const int type = source.type;
     if (type != GL_UNSIGNED_BYTE && type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT) return;
     DriverTimer timer(*this);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, own->BufferId());
-    glDrawElements(static_cast<GLenum>(mode), own->GetCount() * own->GetComponents(), static_cast<GLenum>(type),
-                   own->DrawPointer());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, source.id);
+    glDrawElements(static_cast<GLenum>(mode), source.count * source.components, static_cast<GLenum>(type),
+                   source.pointer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 

@@ -24,6 +24,8 @@ protected:
     void Upload(int usage) override {
         m_usage = usage == BufferUsage::Memory ? BufferUsage::StaticDraw : usage;
         if (m_id == 0) glGenBuffers(1, &m_id);
+        // Engine buffers that window onto this one find the buffer object here.
+        m_desc.reserved = static_cast<int32_t>(m_id);
         glBindBuffer(GL_ARRAY_BUFFER, m_id);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_storage.size()), m_storage.data(),
                      static_cast<GLenum>(m_usage));
