@@ -1,6 +1,8 @@
 -- The engine's demo: start the core with the modules listed in
--- modules.win32, build a small scene tree, move and update it, save it and
--- load it back, and shut down again.
+-- modules.win32, generate a few mesh files, build a little solar system of
+-- mesh nodes from them, animate it and draw frames (headless unless
+-- VEXA_WINDOW=1), write screenshots, save the scene with its companion and
+-- mesh files, load it back into a second tree and draw that one too.
 require "Kestrune"
 
 print("Starting the engine")
@@ -8,50 +10,107 @@ GetSystemTime() -- starts the clock
 Startup()
 local core = GetCore()
 local logic = GetLogicSystem()
+local window = assert(core:GetWindow(), "no window: is vexa_device in modules.win32?")
 
-local function newNode(name, x, y, z)
-  local node = ToINode3D(logic:CreateClass(211))
-  node:SetName(name)
+-- Mesh files, made by the mesh tool; their subsets name material documents.
+os.execute("rm -rf out && mkdir -p out/media out/scene")
+local function generate(args)
+  local command = "../build/bin/vexa_mesh " .. args .. " > /dev/null"
+  assert(os.execute(command) == 0, "failed: " .. command)
+end
+generate("sphere out/media/sun.mesh 2.5 32 16 --material=materials/sun.xml --name=sun")
+generate("torus out/media/planet.mesh 1.0 0.4 32 16 --material=materials/planet.xml --name=planet")
+generate("sphere out/media/moon.mesh 0.45 16 8 --material=materials/moon.xml --name=moon")
+generate("box out/media/ground.mesh 40 0.5 40 --material=materials/ground.xml --name=ground")
+
+local function place(node, x, y, z)
   local m = Mat4()
-  m._14, m._24, m._34 = x or 0, y or 0, z or 0
+  m._14, m._24, m._34 = x, y, z
   node:SetLocalTM(m)
+end
+
+local function meshNode(name, file, x, y, z)
+  local node = ToIMeshNode(logic:CreateClass(210))
+  node:SetName(name)
+  node:LoadMesh(file)
+  place(node, x, y, z)
   return node
 end
 
--- A little solar system: the moon circles the planet, which circles the sun.
-local sun = newNode("sun")
-local planet = newNode("planet", 10, 0, 0)
-local moon = newNode("moon", 2, 0, 0)
+-- The scene: the moon circles the planet, which circles the sun, above the ground.
+local scene = ToINode3D(logic:CreateClass(211))
+scene:SetName("solar system")
+local sun = meshNode("sun", "out/media/sun.mesh", 0, 3, 0)
+local planet = meshNode("planet", "out/media/planet.mesh", 8, 0, 0)
+local moon = meshNode("moon", "out/media/moon.mesh", 2.2, 0.6, 0)
+local ground = meshNode("ground", "out/media/ground.mesh", 0, -1, 0)
 planet:SetParent(sun)
 moon:SetParent(planet)
-sun:SetParent(core:GetRoot(0))
+sun:SetParent(scene)
+ground:SetParent(scene)
+scene:SetParent(core:GetRoot(0))
 
+-- The camera keeps the up vector it is given: hand it one square to the view.
+local camera = core:GetCamera(0)
+local function aim(ex, ey, ez, tx, ty, tz)
+  local fx, fy, fz = tx - ex, ty - ey, tz - ez
+  local rx, rz = -fz, fx -- right = forward x (0, 1, 0)
+  local ux, uy, uz = -rz * fy, rz * fx - rx * fz, rx * fy -- up = right x forward
+  local length = math.sqrt(ux * ux + uy * uy + uz * uz)
+  camera:Create(Vec3(ex, ey, ez), Vec3(tx, ty, tz), Vec3(ux / length, uy / length, uz / length))
+end
+aim(0, 14, 22, 0, 0, 0)
+camera:Perspective(true)
+camera:SetFOV(45)
+camera:SetNear(1)
+camera:SetFar(200)
+local size = SIZE()
+window:GetWindowSize(size)
+camera:SetAspect(size.cx / size.cy)
+
+-- The window's frame loads the queued meshes, then draws.
 local spin = Transform()
-for frame = 1, 3 do
-  spin:SetEulerAngle(Vec3(0, 0, frame * math.pi / 8))
-  sun:SetLocalTM(spin:ToMatrix())
+local function frame(angle)
+  spin:SetEulerAngle(Vec3(0, angle, 0))
+  local m = spin:ToMatrix()
+  m._24 = 3
+  sun:SetLocalTM(m)
   core:GetRoot(0):Update(DC_CONTEXT(), 0)
-  local m = moon:GetNodeTM()
-  print(string.format("frame %d: moon at (%.2f, %.2f, %.2f)", frame, m._14, m._24, m._34))
+  window:Update()
 end
 
-local file = CFile()
-file:Open("solar_system.bin", CFile.Create)
-sun:Save(file)
-file:Close()
-local copy = newNode("")
-file:Open("solar_system.bin", CFile.Read)
-copy:Load(file)
-file:Close()
-print("loaded back: " .. copy:Name() .. " > " .. copy:GetChild("planet"):Name() .. " > " .. copy:GetChild("planet/moon"):Name())
-copy:Release()
-os.remove("solar_system.bin")
+for i = 1, 3 do
+  frame(-0.3 - i * 0.15)
+  print(string.format("frame %d: %d of 4 meshes loaded", window:GetFrameCount(),
+    (sun:GetMesh() and 1 or 0) + (planet:GetMesh() and 1 or 0) + (moon:GetMesh() and 1 or 0) +
+    (ground:GetMesh() and 1 or 0)))
+end
+assert(window:SaveScreenshot("out/frame.png"), "screenshot")
+print("wrote out/frame.png")
+local m = moon:GetNodeTM()
+print(string.format("moon at (%.2f, %.2f, %.2f), %d faces", m._14, m._24, m._34, moon:GetMesh():GetFaceCount()))
 
-local camera = core:GetCamera(0)
-camera:SetEye(Vec3(0, 5, 20), true)
-local view = Mat4()
-camera:GetViewMatrix(view)
-print(string.format("camera looks from (0, 5, 20); the sun is %.2f units in front", -(Vec3(0, 0, 0) * view).z))
+-- Save the scene beside its own copies of the meshes, then load it back.
+local picked = core:GetRoot(0):Intersect(Vec3(0, 14, 22), Vec4(), Vec3(0, 14, 22), Vec3(0, 3, 0), 3, nil)
+print("the camera's line of sight to the sun hits: " .. (picked and picked:Name() or "nothing"))
+assert(SaveScene(scene, "out/scene/solar_system.bin"), "SaveScene")
+print("saved out/scene/solar_system.bin with its companion out/scene/solar_system.bin.xml")
+scene:SetParent(nil)
+scene:Release()
+
+local archive = assert(logic:CreateArchive("out/scene/solar_system.bin"), "CreateArchive")
+local loaded = archive:GetNode()
+print("loaded back: " .. loaded:Name() .. " > " .. loaded:GetChild("sun"):Name() .. " > " ..
+  loaded:GetChild("sun/planet"):Name() .. " > " .. loaded:GetChild("sun/planet/moon"):Name() ..
+  " (mesh file " .. ToIMeshNode(loaded:GetChild("sun")):GetMeshFile() .. ")")
+loaded:SetParent(core:GetRoot(0))
+aim(-18, 10, 16, 0, 1, 0)
+for _ = 1, 2 do
+  core:GetRoot(0):Update(DC_CONTEXT(), 0)
+  window:Update()
+end
+assert(window:SaveScreenshot("out/loaded.png"), "screenshot")
+print("wrote out/loaded.png")
 
 local memory = GetCurrentMemoryInfo()
 print(string.format("working set: %.1f MiB (peak %.1f MiB)", memory.WorkingSetSize / 1048576,
@@ -59,4 +118,6 @@ print(string.format("working set: %.1f MiB (peak %.1f MiB)", memory.WorkingSetSi
 print(string.format("ran for %.3f s", GetSystemTime()))
 
 print("Shutting down")
+loaded:SetParent(nil)
+archive:Release()
 Shutdown()

@@ -14,6 +14,7 @@
 #include "scene/bounds/aabb.h"
 #include "scene/node_base_impl.h"
 #include "vexa/device.h"
+#include "vexa/material.h"
 #include "vexa/mesh.h"
 #include "vexa/render.h"
 #include "vexa/requests.h"
@@ -143,7 +144,12 @@ bool CMeshNode::Render(int pass) {
     for (CMeshStream* stream : m_streams) {
         IGeometryObject* geometry = stream->GetGeometry();
         if (geometry == nullptr) continue;
-        if (IMaterial* material = stream->GetMaterial()) material->MakeCurrent();
+        if (IMaterial* material = stream->GetMaterial()) {
+            material->MakeCurrent();
+            // Unlit drawing shows the diffuse colour; lit drawing the material.
+            if (const MaterialDescription* description = material->GetDescription())
+                device->SetColorV(&description->diffuse);
+        }
         IVertexBuffer* positions = geometry->GetBuffer(Semantic::Positions, 0);
         if (positions == nullptr) continue;
         IVertexBuffer* normals = geometry->GetBuffer(Semantic::Normals, 0);

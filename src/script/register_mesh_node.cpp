@@ -1,9 +1,10 @@
-// Script classes of geometry nodes: IGeometryNode and IMeshNode (the mesh
-// and the node's stream list), with the casts ToIGeometryNode and
-// ToIMeshNode.
+// Script classes of geometry nodes: IGeometryNode and IMeshNode (the mesh,
+// the node's stream list, and our additions SetMesh, LoadMesh and
+// GetMeshFile), with the casts ToIGeometryNode and ToIMeshNode.
 
 #include <luabind/luabind.hpp>
 
+#include "scene/mesh_node.h"
 #include "script/cast.h"
 #include "script/list_table.h"
 #include "script/registration.h"
@@ -17,6 +18,22 @@ namespace {
 
 luabind::object StreamTable(IMeshNode* node, lua_State* L) { return ListTable<IGeometryObject>(L, node->GetStream()); }
 
+// Names the node's mesh file and asks the resource system for it: the mesh
+// arrives at once or with a later frame of the window (or the resource
+// manager's Update). False for a node that keeps no mesh file.
+bool LoadMesh(IMeshNode* node, const char* path) {
+    auto* meshNode = dynamic_cast<CMeshNode*>(node);
+    if (meshNode == nullptr || path == nullptr) return false;
+    meshNode->SetMeshPath(path);
+    return meshNode->RequestResources();
+}
+
+// The node's mesh file, "" when it has none.
+const char* GetMeshFile(IMeshNode* node) {
+    auto* meshNode = dynamic_cast<CMeshNode*>(node);
+    return meshNode != nullptr ? meshNode->MeshPath().c_str() : "";
+}
+
 }  // namespace
 
 luabind::scope RegisterMeshNodes() {
@@ -24,7 +41,10 @@ luabind::scope RegisterMeshNodes() {
     return class_<IGeometryNode, INode3D>("IGeometryNode"),
            class_<IMeshNode, IGeometryNode>("IMeshNode")
                .def("GetMesh", &IMeshNode::GetMesh)
-               .def("GetStream", &StreamTable),
+               .def("GetStream", &StreamTable)
+               .def("SetMesh", &IMeshNode::SetMesh)
+               .def("LoadMesh", &LoadMesh)
+               .def("GetMeshFile", &GetMeshFile),
            Cast<IGeometryNode>("ToIGeometryNode"),
            Cast<IMeshNode>("ToIMeshNode");
 }
