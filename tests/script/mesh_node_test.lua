@@ -1,0 +1,65 @@
+-- Mesh nodes from scripts, with the resources and device modules: a mesh
+-- file named with LoadMesh arrives with the window's frame, two nodes share
+-- it, and a scene of mesh nodes saved with SaveScene loads back through
+-- CreateArchive with its mesh files.
+require "Kestrune"
+local t = require "testlib"
+
+local buildLib = assert(os.getenv("VEXA_BUILD_LIB"), "VEXA_BUILD_LIB is not set")
+os.execute("rm -rf media scene && mkdir -p media scene")
+assert(os.execute(buildLib .. "/../bin/vexa_mesh box media/box.mesh 1 2 3 --material=null@material > /dev/null") == 0)
+
+t.moduleList("Kestrune.so", "vexa_xml.so", "vexa_package.so", "vexa_resources.so", "vexa_device.so")
+Startup()
+local core = GetCore()
+local logic = assert(GetLogicSystem(), "logic system")
+local window = assert(core:GetWindow(), "window")
+
+local function meshNode(name, file)
+  local node = ToIMeshNode(logic:CreateClass(210))
+  t.truthy(node ~= nil, "mesh node")
+  node:SetName(name)
+  if file then t.eq(node:LoadMesh(file), true, "LoadMesh") end
+  return node
+end
+
+t.case("a mesh file arrives with the frame and is shared by name", function()
+  local first, second = meshNode("first", "media/box.mesh"), meshNode("second", "media/box.mesh")
+  t.eq(first:GetMesh(), nil, "queued")
+  t.eq(core:GetResourceManager():GetPendingCount(), 1, "one request for one file")
+  window:Update()
+  t.truthy(first:GetMesh() ~= nil, "delivered")
+  t.eq(first:GetMesh():GetVertexCount(), second:GetMesh():GetVertexCount(), "same mesh")
+  t.eq(#first:GetStream(), 1, "one stream")
+  t.eq(first:GetMeshFile(), "media/box.mesh", "mesh file")
+  first:Release()
+  second:Release()
+end)
+
+t.case("meshes set from scripts and scenes of mesh nodes", function()
+  local top = ToINode3D(logic:CreateClass(211))
+  top:SetName("top")
+  local node = meshNode("made")
+  local empty = ToMesh(logic:CreateResource(21, QueryResourceArg()))
+  t.eq(empty:GetVertexCount(), 0, "an empty mesh without a name")
+  empty:Release()
+  local query = QueryResourceArg()
+  query.sName = "media/box.mesh"
+  local named = ToMesh(logic:CreateResource(21, query))
+  t.eq(named:GetFaceCount(), 12, "a named mesh without a callback comes back at once")
+  node:SetMesh(named)
+  named:Release()
+  node:SetParent(top)
+  t.eq(SaveScene(top, "scene/level.bin"), true, "saved")
+  local archive = logic:CreateArchive("scene/level.bin")
+  t.truthy(archive ~= nil, "loaded")
+  local loaded = ToIMeshNode(archive:GetNode():GetChild("made"))
+  t.eq(loaded:GetMeshFile(), "scene/media/made_0.mesh", "the mesh saved beside the scene")
+  window:Update()
+  t.eq(loaded:GetMesh():GetFaceCount(), 12, "a box of twelve triangles")
+  archive:Release()
+  top:Release()
+end)
+
+Shutdown()
+t.finish()
