@@ -90,6 +90,8 @@ private:
     // Opens the picture through the data path rules; null with a message.
     ITexture* OpenTexture(const std::string& name, int mode);
     IMaterial* OpenMaterial(const std::string& name);
+    // Four corners as one primitive of the mode (a loop of lines or a quad).
+    void DrawFour(int mode, const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d);
 
     SharedState m_state;
     std::unique_ptr<RenderSurface> m_surface;

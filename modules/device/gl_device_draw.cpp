@@ -180,17 +180,17 @@ void CGLDevice::DrawLine2(const Vector3* from, const Vector4* fromColor, const V
 void CGLDevice::DrawLine(const Vector3* from, const Vector3* to) { DrawLine2(from, nullptr, to, nullptr); }
 
 void CGLDevice::DrawQuadOutline(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) {
-    if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return;
-    DriverTimer timer(*this);
-    glBegin(GL_LINE_LOOP);
-    for (const Vector3* p : {a, b, c, d}) glVertex3fv(&p->x);
-    glEnd();
+    DrawFour(GL_LINE_LOOP, a, b, c, d);
 }
 
 void CGLDevice::DrawQuad(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) {
+    DrawFour(GL_QUADS, a, b, c, d);
+}
+
+void CGLDevice::DrawFour(int mode, const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) {
     if (a == nullptr || b == nullptr || c == nullptr || d == nullptr) return;
     DriverTimer timer(*this);
-    glBegin(GL_QUADS);
+    glBegin(static_cast<GLenum>(mode));
     for (const Vector3* p : {a, b, c, d}) glVertex3fv(&p->x);
     glEnd();
 }

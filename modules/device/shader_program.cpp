@@ -11,19 +11,13 @@ namespace Vexa::Device {
 
 namespace {
 
-std::string ShaderLog(GLuint shader) {
+// The info log of a shader or program, through the matching pair of calls.
+template <class GetValue, class GetLog>
+std::string InfoLog(GLuint id, GetValue getValue, GetLog getLog) {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getValue(id, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    return text.data();
-}
-
-std::string ProgramLog(GLuint program) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(text.size()), nullptr, text.data());
+    getLog(id, static_cast<GLsizei>(text.size()), nullptr, text.data());
     return text.data();
 }
 
@@ -42,7 +36,7 @@ GLuint Compile(GLenum kind, const char* text, const char* what) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok == GL_TRUE) return shader;
-    std::fprintf(stderr, "vexa_device: %s shader does not compile: %s\n", what, OneLine(ShaderLog(shader)).c_str());
+    std::fprintf(stderr, "vexa_device: %s shader does not compile: %s\n", what, OneLine(InfoLog(shader, glGetShaderiv, glGetShaderInfoLog)).c_str());
     glDeleteShader(shader);
     return 0;
 }
@@ -70,7 +64,7 @@ CShaderProgram* CShaderProgram::Create(const char* vertexText, const char* fragm
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        std::fprintf(stderr, "vexa_device: program does not link: %s\n", OneLine(ProgramLog(program)).c_str());
+        std::fprintf(stderr, "vexa_device: program does not link: %s\n", OneLine(InfoLog(program, glGetProgramiv, glGetProgramInfoLog)).c_str());
         glDeleteProgram(program);
         return nullptr;
     }

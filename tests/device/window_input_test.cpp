@@ -18,9 +18,16 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;
+        // A real window (VEXA_WINDOW=1 under Xvfb) first hears of its own
+        // showing, focus and pointer: let those pass before the cases.
+        for (int frame = 0; frame < 3; ++frame) {
+            Window()->Update();
+            SDL_Delay(20);
+        }
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         m_logic = new CLogicSystem(m_core);
         m_core->GetFactoryManager()->AddFactory(m_logic);
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         // Every callback writes what it saw into the global "seen".
         ASSERT_EQ(L.Run("seen = ''\n"
                         "local logic = GetLogicSystem()\n"
@@ -144,8 +151,9 @@ TEST_F(WindowInputTest, QuittingOrExitStopsTheWindowButUpdateStaysSafe) {
     quit.type = SDL_QUIT;
     Deliver(quit);
     EXPECT_FALSE(Window()->IsRunning());
+    const int frames = Window()->GetFrameCount();
     Window()->Update();
-    EXPECT_EQ(Window()->GetFrameCount(), 2);
+    EXPECT_EQ(Window()->GetFrameCount(), frames + 1);
 }
 
 // A core whose factories have no logic system: the window still pumps.
