@@ -6,6 +6,7 @@
 #include "scene/environment_node.h"
 #include "scene/mesh_node.h"
 #include "scene/null_node.h"
+#include "scene/reference_node.h"
 #include "scene/scene_node.h"
 #include "vexa/class_ids.h"
 
@@ -32,6 +33,7 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
         {ClassId::MeshNode, &MakeNode<CMeshNode>},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
+        {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
     };
     return table;

@@ -21,6 +21,7 @@ luabind::scope RegisterMesh();          // LMesh, IMesh, CMesh, IGeometryStream,
 luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterMeshNodes();     // IGeometryNode, IMeshNode, ToIGeometryNode, ToIMeshNode
+luabind::scope RegisterReferenceNodes(); // ReferenceNode, ToReferenceNode
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterResources();     // IResourceManager, ResourceBudget, SaveScene

@@ -59,6 +59,7 @@ void OpenEngine(lua_State* L) {
         RegisterNodes(),
         RegisterSceneNodes(),
         RegisterMeshNodes(),
+        RegisterReferenceNodes(),
         RegisterPackages(),
         RegisterResources(),
         RegisterInputArgs(),
