@@ -14,6 +14,7 @@
 #include "scene/bounds/frustum.h"
 #include "support/test_support.h"
 #include "vexa/math.h"
+#include "vexa/mesh.h"
 
 namespace Vexa {
 namespace {
@@ -313,6 +314,55 @@ TEST_F(AABBFile, TheLowBitOfTheLoadFlagsEnablesSaveAndLoad) {
         EXPECT_TRUE(other.Load(&file));
         ExpectVec(other.GetMaxAfterTM(), c.enabled ? Vector3(1, 1, 1) : Vector3(7, 7, 7));
     }
+}
+
+}  // namespace
+}  // namespace Vexa
+
+namespace Vexa {
+namespace {
+
+TEST(AABBMesh, ABoxBecomesEightCornersTwelveFacesTheirPlanesAndOneSubset) {
+    const Vector3 min(-1, -2, -3), max(1, 2, 3);
+    CAABB box(min, max, MatriX4());
+    LMesh mesh;
+    mesh.faces.push_back(MeshFace{{0, 0, 0}});  // a face already there counts in the subset
+    mesh.positions.resize(20);                 // replaced by the corners
+    box.BuildMesh(&mesh);
+
+    ASSERT_EQ(mesh.positions.size(), 8u);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(mesh.positions[c], *box.GetCorner(c)) << "corner " << c;
+    ASSERT_EQ(mesh.faces.size(), 13u);
+    EXPECT_EQ(mesh.faces[1][0], 0);
+    EXPECT_EQ(mesh.faces[1][2], 2);
+    EXPECT_EQ(mesh.faces[12][0], 7);
+    EXPECT_EQ(mesh.faces[12][2], 4);
+    ASSERT_EQ(mesh.faceRecords.size(), 12u);
+    // Faces 2, 0, 1, 5, 3, 4 of the box, each plane for two triangles.
+    const int planes[6] = {2, 0, 1, 5, 3, 4};
+    for (int t = 0; t < 12; ++t) EXPECT_EQ(mesh.faceRecords[t].plane, *box.GetPlane(planes[t / 2])) << t;
+    ASSERT_EQ(mesh.subsets.size(), 1u);
+    EXPECT_EQ(mesh.subsets[0].start, 0);
+    EXPECT_EQ(mesh.subsets[0].count, 13);
+    EXPECT_TRUE(mesh.subsets[0].name.empty());
+}
+
+TEST(AABBMesh, AFrustumAppendsItsCornersAndFacesAfterWhatTheMeshHolds) {
+    CNoneFrustum frustum;
+    Vector3 corners[8];
+    Vector4 planes[6];
+    for (int c = 0; c < 8; ++c) corners[c] = Vector3(float(c), 0, 0);
+    frustum.SetCornersAndPlanes(corners, planes);
+    LMesh mesh;
+    mesh.positions.resize(3);
+    frustum.BuildMesh(&mesh);
+    ASSERT_EQ(mesh.positions.size(), 11u);
+    EXPECT_EQ(mesh.positions[3 + 5], corners[5]);
+    ASSERT_EQ(mesh.faces.size(), 12u);
+    EXPECT_EQ(mesh.faces[0][0], 3 + 6);
+    EXPECT_EQ(mesh.faces[11][2], 3 + 0);
+    EXPECT_TRUE(mesh.faceRecords.empty());
+    EXPECT_TRUE(mesh.subsets.empty());
 }
 
 }  // namespace

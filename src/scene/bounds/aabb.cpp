@@ -1,5 +1,6 @@
 #include "scene/bounds/aabb.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "vexa/class_ids.h"
 #include "vexa/file.h"
 #include "vexa/math/constants.h"
+#include "vexa/mesh.h"
 
 namespace Vexa {
 
@@ -308,10 +310,21 @@ Vector3* CAABB::GetZeroVector(Vector3* out) {
     return out;
 }
 
-void CAABB::BuildMesh(LMesh* /*mesh*/) {
-    // Left empty on purpose: the mesh chunk records (positions, faces, face
-    // records, subsets) arrive with the mesh data. The box is then written as
-    // BoxTables::kMeshTriangles with the planes of kMeshFacePlanes.
+void CAABB::BuildMesh(LMesh* mesh) {
+    if (mesh == nullptr) return;
+    mesh->positions.assign(m_corners, m_corners + 8);
+    for (int t = 0; t < 12; ++t) {
+        const auto& triangle = BoxTables::kMeshTriangles[t];
+        MeshFace face;
+        for (int c = 0; c < 3; ++c) face[c] = static_cast<uint16_t>(triangle[c]);
+        mesh->faces.push_back(face);
+        MeshFaceRecord record;
+        record.plane = m_planes[BoxTables::kMeshFacePlanes[t / 2]];
+        mesh->faceRecords.push_back(record);
+    }
+    LMeshSubset subset;
+    subset.count = static_cast<uint16_t>(std::min<std::size_t>(mesh->faces.size(), LMesh::kMaxCount));
+    mesh->subsets.push_back(subset);
 }
 
 void CAABB::GetEdges(Vector3* out) {

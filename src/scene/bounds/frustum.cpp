@@ -5,6 +5,7 @@
 
 #include "scene/bounds/box_tables.h"
 #include "scene/bounds/dvec3.h"
+#include "vexa/mesh.h"
 
 namespace Vexa {
 
@@ -66,10 +67,16 @@ bool CFrustum::SetViewProjection(const MatriX4* view, const MatriX4* projection)
     return true;
 }
 
-void CFrustum::BuildMesh(LMesh* /*mesh*/) {
-    // Left empty on purpose: the mesh chunk records arrive with the mesh
-    // data. A frustum then appends its eight corners and the twelve faces of
-    // BoxTables::kFrustumMeshTriangles, without face records or a subset.
+void CFrustum::BuildMesh(LMesh* mesh) {
+    if (mesh == nullptr || mesh->positions.size() + 8 > LMesh::kMaxCount) return;
+    // The faces index the corners where they were appended.
+    const auto first = static_cast<uint16_t>(mesh->positions.size());
+    mesh->positions.insert(mesh->positions.end(), m_corners, m_corners + 8);
+    for (const auto& triangle : BoxTables::kFrustumMeshTriangles) {
+        MeshFace face;
+        for (int c = 0; c < 3; ++c) face[c] = static_cast<uint16_t>(first + triangle[c]);
+        mesh->faces.push_back(face);
+    }
 }
 
 bool CNoneFrustum::SetCornersAndPlanes(const Vector3* corners, const Vector4* planes) {
