@@ -1,7 +1,5 @@
 #include "geometry/memory_mapping_vbo.h"
 
-#include "vexa/class_ids.h"
-
 namespace Vexa {
 
 int BufferElementSize(int type) {
@@ -15,14 +13,8 @@ int BufferElementSize(int type) {
     }
 }
 
-int CMemoryMappingVBO::ClassID() { return ClassId::VertexBuffer; }
-IDataSL* CMemoryMappingVBO::Copy() { return nullptr; }
 const char* CMemoryMappingVBO::Name() { return "system.memory.buffer"; }
-void CMemoryMappingVBO::SetLoadFlags(short) {}
 bool CMemoryMappingVBO::Save(IFile*) { return true; }
-bool CMemoryMappingVBO::Load(IFile*) { return false; }
-
-const VertexBufferDesc* CMemoryMappingVBO::GetDesc() { return &m_desc; }
 
 bool CMemoryMappingVBO::Init(int type, int components, int count, int, const void* data) {
     const int size = BufferElementSize(type);
@@ -39,16 +31,13 @@ bool CMemoryMappingVBO::Init(int type, int components, int count, int, const voi
 int CMemoryMappingVBO::GetType() { return m_desc.type; }
 int CMemoryMappingVBO::GetComponents() { return m_desc.components; }
 int CMemoryMappingVBO::GetElementSize() { return m_desc.elementSize; }
-int CMemoryMappingVBO::GetCount() { return m_desc.count; }
 int CMemoryMappingVBO::GetByteSize() { return int(m_desc.components) * m_desc.elementSize * m_desc.count; }
-void* CMemoryMappingVBO::GetBase() { return m_desc.base; }
 
 void CMemoryMappingVBO::SetBase(void* base) {
     m_desc.base = base;
     m_desc.data = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(base) + m_offset);
 }
 
-void CMemoryMappingVBO::SetCount(int count) { m_desc.count = count; }
 void CMemoryMappingVBO::Reserved1() {}
 void CMemoryMappingVBO::Reserved2() {}
 void CMemoryMappingVBO::Reserved3() {}

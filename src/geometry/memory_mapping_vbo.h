@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-#include "vexa/counted.h"
-#include "vexa/render.h"
+#include "geometry/mapping_vbo.h"
 
 namespace Vexa {
 
@@ -16,19 +15,12 @@ namespace Vexa {
 // engine does not know.
 int BufferElementSize(int type);
 
-class CMemoryMappingVBO final : public Counted<IVertexBuffer> {
+class CMemoryMappingVBO final : public CMappingVBO {
 public:
-    int ClassID() override;
-    // Buffers are not copied: null.
-    IDataSL* Copy() override;
     const char* Name() override;
-    void SetLoadFlags(short mask) override;
     // Nothing to write: true.
     bool Save(IFile* file) override;
-    // Refused: false.
-    bool Load(IFile* file) override;
 
-    const VertexBufferDesc* GetDesc() override;
     // Describes count elements of components values of type at data, which
     // becomes both the data pointer and the offset from a later base. False,
     // leaving the buffer undescribed, for an unknown type.
@@ -36,13 +28,10 @@ public:
     int GetType() override;
     int GetComponents() override;
     int GetElementSize() override;
-    int GetCount() override;
     // components x element size x count.
     int GetByteSize() override;
-    void* GetBase() override;
     // The data pointer becomes base + the offset Init was given.
     void SetBase(void* base) override;
-    void SetCount(int count) override;
     void Reserved1() override;
     void Reserved2() override;
     void Reserved3() override;
@@ -52,7 +41,6 @@ public:
     bool Reserved4() override;
 
 private:
-    VertexBufferDesc m_desc;
     uintptr_t m_offset = 0;
 };
 

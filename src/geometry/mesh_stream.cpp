@@ -112,28 +112,26 @@ void CMeshStream::WriteNormals(const Vector3* source) {
     Write(Semantic::Normals, 0, mesh.faces, source != nullptr ? source : mesh.normals.data(), count);
 }
 
-void CMeshStream::WriteColors(int channel) {
+template <class T>
+void CMeshStream::WriteChannel(int semantic, int channel, const std::vector<std::vector<T>> LMesh::*lists,
+                               const std::vector<MeshFace> LMesh::*corners) {
     if (m_mesh == nullptr) return;
     const LMesh& mesh = *m_mesh->Handle();
     size_t count;
-    const MeshColor* values = Data(mesh.colors, channel, &count);
-    Write(Semantic::Colors, channel, mesh.colorFaces, values, count);
+    const T* values = Data(mesh.*lists, channel, &count);
+    Write(semantic, channel, mesh.*corners, values, count);
+}
+
+void CMeshStream::WriteColors(int channel) {
+    WriteChannel(Semantic::Colors, channel, &LMesh::colors, &LMesh::colorFaces);
 }
 
 void CMeshStream::WriteTangents(int channel) {
-    if (m_mesh == nullptr) return;
-    const LMesh& mesh = *m_mesh->Handle();
-    size_t count;
-    const Vector3* values = Data(mesh.vertexTangents, channel, &count);
-    Write(Semantic::Tangents, channel, mesh.faces, values, count);
+    WriteChannel(Semantic::Tangents, channel, &LMesh::vertexTangents, &LMesh::faces);
 }
 
 void CMeshStream::WriteUVs(int channel) {
-    if (m_mesh == nullptr) return;
-    const LMesh& mesh = *m_mesh->Handle();
-    size_t count;
-    const Vector2* values = Data(mesh.texCoords, channel, &count);
-    Write(Semantic::TexCoords, channel, mesh.uvFaces, values, count);
+    WriteChannel(Semantic::TexCoords, channel, &LMesh::texCoords, &LMesh::uvFaces);
 }
 
 void CMeshStream::WriteIndices() {

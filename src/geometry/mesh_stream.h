@@ -89,6 +89,10 @@ public:
 private:
     template <class T>
     void Write(int semantic, int channel, const std::vector<MeshFace>& corners, const T* values, size_t count);
+    // One channel of a per-channel array, addressed through corners.
+    template <class T>
+    void WriteChannel(int semantic, int channel, const std::vector<std::vector<T>> LMesh::*lists,
+                      const std::vector<MeshFace> LMesh::*corners);
     void WriteIndices();
 
     Range m_range;

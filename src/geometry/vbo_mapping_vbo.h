@@ -9,12 +9,11 @@
 
 #include <cstddef>
 
-#include "vexa/counted.h"
-#include "vexa/render.h"
+#include "geometry/mapping_vbo.h"
 
 namespace Vexa {
 
-class CVBOMappingVBO final : public Counted<IVertexBuffer> {
+class CVBOMappingVBO final : public CMappingVBO {
 public:
     // A window of count elements starting offset bytes into target (which
     // must not be null).
@@ -23,28 +22,19 @@ public:
     CVBOMappingVBO(const CVBOMappingVBO&) = delete;
     CVBOMappingVBO& operator=(const CVBOMappingVBO&) = delete;
 
-    int ClassID() override;
-    IDataSL* Copy() override;
     const char* Name() override;
-    void SetLoadFlags(short mask) override;
-    // Refused: false.
+    // Refused: false. GetCount and GetBase answer the window's element
+    // count and byte offset.
     bool Save(IFile* file) override;
-    bool Load(IFile* file) override;
 
-    const VertexBufferDesc* GetDesc() override;
     // Refused: a window describes no memory of its own.
     bool Init(int type, int components, int count, int usage, const void* data) override;
     int GetType() override;
     int GetComponents() override;
     int GetElementSize() override;
-    // The window's element count.
-    int GetCount() override;
     // The target's whole size.
     int GetByteSize() override;
-    // The window's byte offset.
-    void* GetBase() override;
     void SetBase(void* offset) override;
-    void SetCount(int count) override;
     void Reserved1() override;
     void Reserved2() override;
     void Reserved3() override;
@@ -59,7 +49,6 @@ public:
 
 private:
     IVertexBuffer* m_target;  // one reference
-    VertexBufferDesc m_desc;
 };
 
 }  // namespace Vexa
