@@ -11,6 +11,7 @@
 
 #include "io/xml_helper.h"
 #include "platform/library.h"
+#include "support/test_support.h"
 #include "vexa/class_ids.h"
 #include "vexa/core.h"
 #include "vexa/counted.h"
