@@ -7,6 +7,8 @@
 #include "gl_device.h"
 #include "scene/bounds/frustum.h"
 #include "vexa/camera.h"
+#include "vexa/lighting.h"
+#include "vexa/scene_nodes.h"
 #include "vexa/node.h"
 
 namespace Vexa::Device {
@@ -21,6 +23,46 @@ void AnnounceFrustum(ICore* core, const MatriX4& view, const MatriX4& projection
     core->SetFrustum(frustum, 0);
     core->SetFrustum(frustum, 1);
     frustum->Release();
+}
+
+constexpr int kLightSlots = 8;
+
+// The lights and fog the environment root collected during this cull: the
+// first eight lights become the device's lights (placed in view space, the
+// model-view matrix holds the view), the first fog with a mode fogs the
+// frame. Nodes switch lighting on for what they want lit.
+void ApplyEnvironment(ICore* core, CGLDevice& device) {
+    auto* environment = dynamic_cast<IEnvironmentNode*>(core->GetRoot(0));
+    int slot = 0;
+    if (environment != nullptr) {
+        for (IRuntimeLight* light : *environment->GetLights()) {
+            if (slot == kLightSlots) break;
+            const DeviceLight* record = light != nullptr ? light->BuildDesc() : nullptr;
+            if (record != nullptr) device.SetLight(GL_LIGHT0 + slot++, record);
+        }
+    }
+    for (; slot < kLightSlots; ++slot) device.SetLight(GL_LIGHT0 + slot, nullptr);
+
+    const LFog* fog = nullptr;
+    if (environment != nullptr) {
+        for (IFog* candidate : *environment->GetFogs()) {
+            const LFog* record = candidate != nullptr ? candidate->Handle() : nullptr;
+            if (record != nullptr && record->mode != 0) {
+                fog = record;
+                break;
+            }
+        }
+    }
+    if (fog == nullptr) {
+        glDisable(GL_FOG);
+        return;
+    }
+    glFogi(GL_FOG_MODE, fog->mode);
+    glFogfv(GL_FOG_COLOR, &fog->color.x);
+    glFogf(GL_FOG_START, fog->parameters.x);
+    glFogf(GL_FOG_END, fog->parameters.y);
+    glFogf(GL_FOG_DENSITY, fog->parameters.z);
+    glEnable(GL_FOG);
 }
 
 }  // namespace
@@ -54,6 +96,7 @@ bool FrameSequence::Run(ICore* core, CGLDevice& device, int width, int height) {
             if (root == nullptr) break;
             root->Cull(m_stamp);
         }
+        ApplyEnvironment(core, device);
     }
 
     for (int pass : kPasses) {

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/core.h"
+#include "device/drawable_test_node.h"
 #include "support/test_support.h"
+#include "vexa/camera.h"
 #include "vexa/device.h"
 #include "vexa/window.h"
 
@@ -22,6 +24,9 @@ inline std::string XmlModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + 
 inline std::string DeviceDataPath(const std::string& name) {
     return std::string(VEXA_TEST_DATA_DIR) + "/device/" + name;
 }
+
+struct Picture;
+Picture ReadPicture(const std::string& path);
 
 class DeviceTest : public testing::Test {
 protected:
@@ -47,6 +52,11 @@ protected:
     virtual std::string Modules() const { return DeviceModulePath() + "\n"; }
 
     I3Device* Device() const { return m_core->Get3Device(); }
+
+    // Draws one frame with a node of pass 1 that runs draw, under an
+    // orthographic camera at z = 5 that maps x and y in [-1, 1] onto the
+    // frame, and reads the frame back.
+    Picture DrawFrame(DrawableTestNode::DrawFunction draw);
     IWindow* Window() const { return m_core->GetWindow(); }
 
     std::unique_ptr<ScopedWorkDir> m_dir;
@@ -59,6 +69,24 @@ struct Picture {
     std::vector<unsigned char> rgb;  // rows from the top
     const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
+
+inline Picture DeviceTest::DrawFrame(DrawableTestNode::DrawFunction draw) {
+    ICamera* camera = m_core->GetCamera(0);
+    const Vector3 eye(0, 0, 5), target(0, 0, 0), up(0, 1, 0);
+    camera->Create(&eye, &target, &up);
+    camera->Perspective(false);
+    camera->SetWidth(2.0f);
+    camera->SetHeight(2.0f);
+    camera->SetNear(1.0f);
+    camera->SetFar(10.0f);
+    auto* node = new DrawableTestNode(m_core, 1, std::move(draw));
+    node->SetParent(m_core->GetRoot(0));
+    Window()->Update();
+    node->SetParent(nullptr);
+    node->Release();
+    EXPECT_TRUE(Window()->SaveScreenshot("frame.png"));
+    return ReadPicture("frame.png");
+}
 
 // An empty picture when the file cannot be read.
 Picture ReadPicture(const std::string& path);

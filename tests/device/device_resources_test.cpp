@@ -42,28 +42,7 @@ std::string StderrOf(F call) {
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
-class DeviceResourcesTest : public TestKit::DeviceTest {
-protected:
-    // Draws one frame with a node of pass 1 that runs draw, under an
-    // orthographic camera that maps x and y in [-1, 1] onto the frame.
-    Picture DrawFrame(DrawableTestNode::DrawFunction draw) {
-        ICamera* camera = m_core->GetCamera(0);
-        const Vector3 eye(0, 0, 5), target(0, 0, 0), up(0, 1, 0);
-        camera->Create(&eye, &target, &up);
-        camera->Perspective(false);
-        camera->SetWidth(2.0f);
-        camera->SetHeight(2.0f);
-        camera->SetNear(1.0f);
-        camera->SetFar(10.0f);
-        auto* node = new DrawableTestNode(m_core, 1, std::move(draw));
-        node->SetParent(m_core->GetRoot(0));
-        Window()->Update();
-        node->SetParent(nullptr);
-        node->Release();
-        EXPECT_TRUE(Window()->SaveScreenshot("frame.png"));
-        return ReadPicture("frame.png");
-    }
-};
+using DeviceResourcesTest = TestKit::DeviceTest;
 
 constexpr float kSquare[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
 
