@@ -13,12 +13,14 @@
 #include "io/xml_values.h"
 #include "scene/bounds/aabb.h"
 #include "scene/node_base_impl.h"
+#include "scene/skin_node.h"
 #include "vexa/device.h"
 #include "vexa/material.h"
 #include "vexa/mesh.h"
 #include "vexa/render.h"
 #include "vexa/requests.h"
 #include "vexa/resource_manager.h"
+#include "vexa/skin.h"
 
 namespace Vexa {
 
@@ -270,8 +272,24 @@ void CMeshNode::MakeStreams() {
 }
 
 void CMeshNode::SetSkin(ISkin2* skin) {
-    // Skins are bound by the skeleton nodes; without one there is nothing to bind.
-    if (skin == nullptr) SafeRelease(m_skin);
+    if (skin == nullptr) {
+        ApplySkin(nullptr);
+        return;
+    }
+    // The skin node binds it once mesh and skeleton are there.
+    (new CSkinNode(m_core, this, skin))->SetParent(this);
+}
+
+bool CMeshNode::ApplySkin(ISkin2* skin) {
+    if (skin == nullptr) {
+        SafeRelease(m_skin);
+        m_skeleton = nullptr;
+        return true;
+    }
+    // Binding needs the skeleton node the skin names.
+    if (m_skeleton == nullptr) return false;
+    AssignRef(m_skin, skin);
+    return true;
 }
 
 bool CMeshNode::SetBoneNode(const char*, INode3D*) { return false; }

@@ -6,7 +6,7 @@
 // nodes. It is stored as the node record plus its flag word and bind
 // matrix; the XML element names its mesh file, skeleton and materials.
 // Skin binding (SetSkin, the bone operations) arrives with the skeleton
-// nodes: until then a mesh node draws its mesh unskinned.
+// nodes: until a skeleton is there a mesh node with a skin stays hidden.
 
 #include <map>
 #include <string>
@@ -73,6 +73,9 @@ public:
     // The mesh node's own operations.
     virtual void SetSecondByte(uint8_t value) { m_second = value; }
     virtual bool HasSkin() { return m_skin != nullptr; }
+    // Binds skin to the skeleton found for it and keeps it; null unbinds.
+    // False while there is no skeleton to bind to.
+    virtual bool ApplySkin(ISkin2* skin);
     // Asks the resource system for the mesh file (the data arrives at once
     // or later through SetMesh). True.
     virtual bool RequestResources();
@@ -101,7 +104,7 @@ private:
     void AddMaterial(const std::string& path);
 
     int m_usage = 0;
-    IUnknow* m_skin = nullptr;             // one reference (skins arrive with the skeleton nodes)
+    ISkin2* m_skin = nullptr;              // one reference
     INode3D* m_skeleton = nullptr;         // borrowed
     IMesh* m_mesh = nullptr;               // one reference
     uint8_t m_ready = 1;

@@ -17,6 +17,7 @@
 #include "io/file.h"
 #include "io/scene_file.h"
 #include "scene/mesh_node.h"
+#include "scene/skin_node.h"
 #include "support/quiet_core.h"
 #include "support/test_support.h"
 #include "vexa/archive.h"
@@ -25,6 +26,7 @@
 #include "vexa/factory_manager.h"
 #include "vexa/requests.h"
 #include "vexa/resource_manager.h"
+#include "vexa/skin.h"
 #include "vexa/xml.h"
 
 namespace Vexa {
@@ -207,6 +209,37 @@ TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {
     EXPECT_EQ(loaded->MaterialPaths(), (std::vector<std::string>{"a.xml", "b.xml"}));
     loaded->SetXML(nullptr);
     document->Release();
+}
+
+class TestSkin final : public Counted<ISkin2> {
+public:
+    IDataSL* Copy() override { return nullptr; }
+    const char* Name() override { return "skin"; }
+    void SetLoadFlags(short) override {}
+    bool Save(IFile*) override { return false; }
+    bool Load(IFile*) override { return false; }
+};
+
+TEST_F(MeshNodeTest, ASkinWithoutSkeletonHidesTheNodeAndItsSkinNodeGivesUp) {
+    CMeshNode* node = NewNode("skinned");
+    CMesh* square = NewSquare();
+    node->SetMesh(square);
+    square->Release();
+    auto* skin = new TestSkin();
+    node->SetSkin(skin);
+    EXPECT_FALSE(node->IsVisible()) << "hidden while the skin waits";
+    ASSERT_EQ(node->GetChildren()->size(), 1u);
+    EXPECT_EQ((*node->GetChildren())[0]->ClassID(), ClassId::SkinNode);
+    DC_CONTEXT dc;
+    for (int update = 1; update <= CSkinNode::kMaxTries; ++update) {
+        node->Update(&dc, 0);
+        ASSERT_EQ(node->GetChildren()->size(), 1u) << "still trying after update " << update;
+    }
+    node->Update(&dc, 0);
+    EXPECT_TRUE(node->GetChildren()->empty()) << "the skin node gives up";
+    EXPECT_FALSE(node->IsVisible()) << "and leaves the mesh node hidden";
+    EXPECT_FALSE(node->HasSkin());
+    EXPECT_EQ(skin->Release(), 0) << "the skin node released its reference";
 }
 
 }  // namespace
