@@ -56,7 +56,10 @@ public:
         if (m_display != EGL_NO_DISPLAY) {
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (m_context != EGL_NO_CONTEXT) eglDestroyContext(m_display, m_context);
-            eglTerminate(m_display);
+            // The display stays initialised for the process, as EGL displays
+            // are shared: terminating it unloads the driver, which then
+            // cannot be told apart from its own leftovers, and the next
+            // device would load it all again.
             eglReleaseThread();
         }
         if (m_events) SDL_QuitSubSystem(SDL_INIT_EVENTS);
