@@ -12,10 +12,9 @@ void ChunkReader::ReadRaw(void* data, size_t size) {
     if (size > size_t(INT_MAX) || m_file->Read(data, int(size)) != int(size)) m_ok = false;
 }
 
-const unsigned char* ChunkReader::ReadToScratch(int slot, size_t size) {
-    static thread_local std::vector<unsigned char> scratch[2];
+const unsigned char* ChunkReader::ReadToScratch(size_t size) {
+    static thread_local std::vector<unsigned char> buffer;
     if (!m_ok) return nullptr;
-    std::vector<unsigned char>& buffer = scratch[slot];
     if (buffer.size() < size) buffer.resize(size);
     ReadRaw(buffer.data(), size);
     return m_ok ? buffer.data() : nullptr;

@@ -19,14 +19,6 @@
 
 namespace Vexa {
 
-// The largest of count indices (0 for none): one pass without branches,
-// which the compiler vectorises.
-inline uint16_t MaxIndex(const uint16_t* indices, size_t count) {
-    uint16_t largest = 0;
-    for (size_t i = 0; i < count; ++i) largest = indices[i] > largest ? indices[i] : largest;
-    return largest;
-}
-
 class ChunkReader {
 public:
     explicit ChunkReader(IFile* file) : m_file(file), m_ok(file != nullptr) {}
@@ -45,12 +37,10 @@ public:
     template <class T>
     void ReadArray(std::vector<T>* out) {
         static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
-        out->clear();
         const uint16_t count = ReadU16();
-        const unsigned char* bytes = ReadToScratch(0, sizeof(T) * count);
-        if (bytes == nullptr) return;
-        out->resize(count);
-        if (count != 0) std::memcpy(static_cast<void*>(out->data()), bytes, sizeof(T) * count);
+        out->resize(m_ok ? count : 0);
+        if (count != 0 && m_ok) ReadRaw(out->data(), sizeof(T) * count);
+        if (!m_ok) out->clear();
     }
 
     // An indexed array whose indices were read before: the table follows
@@ -61,25 +51,28 @@ public:
         static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
         out->clear();
         const uint16_t size = ReadU16();
-        const unsigned char* table = ReadToScratch(1, sizeof(T) * size);
+        const unsigned char* table = ReadToScratch(sizeof(T) * size);
         if (table == nullptr) return;
-        if (!indices.empty() && MaxIndex(indices.data(), indices.size()) >= size) {
-            m_ok = false;
-            return;
-        }
         out->resize(indices.size());
         T* values = out->data();
-        for (size_t i = 0; i < indices.size(); ++i)
-            std::memcpy(static_cast<void*>(values + i), table + size_t(indices[i]) * sizeof(T), sizeof(T));
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const size_t index = indices[i];
+            if (index >= size) {
+                m_ok = false;
+                out->clear();
+                return;
+            }
+            std::memcpy(static_cast<void*>(values + i), table + index * sizeof(T), sizeof(T));
+        }
     }
 
     void ReadRaw(void* data, size_t size);
 
 private:
-    // Reads size bytes into scratch buffer slot (kept between reads, so
-    // that loading does not map fresh memory for what it throws away); null
-    // when the file has fewer.
-    const unsigned char* ReadToScratch(int slot, size_t size);
+    // Reads size bytes into a scratch buffer kept between reads (loading
+    // does not map fresh memory for tables it throws away); null when the
+    // file has fewer.
+    const unsigned char* ReadToScratch(size_t size);
 
     IFile* m_file;
     bool m_ok;

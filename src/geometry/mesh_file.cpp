@@ -117,8 +117,10 @@ void ReadColors(ChunkReader& reader, LMesh* mesh) {
 }
 
 bool FacesAddressPositions(const LMesh& mesh) {
-    if (mesh.faces.empty()) return true;
-    return MaxIndex(mesh.faces[0].v, mesh.faces.size() * 3) < mesh.positions.size();
+    const size_t vertices = mesh.positions.size();
+    for (const MeshFace& face : mesh.faces)
+        if (face[0] >= vertices || face[1] >= vertices || face[2] >= vertices) return false;
+    return true;
 }
 
 }  // namespace
