@@ -100,7 +100,7 @@ bool CDeviceWindow::SaveScreenshot(const char* path) {
     image.height = m_device->Target().Height();
     image.channels = 3;
     if (!m_device->Surface().MakeCurrent() || !m_device->Target().ReadRGB(&image.pixels)) return false;
-    return SaveImage(path, image);
+    return SavePng(path, image);
 }
 
 }  // namespace Vexa::Device

@@ -36,12 +36,17 @@ bool LoadImage(const std::string& path, Image* out, std::string* error) {
     return true;
 }
 
+bool SavePng(const std::string& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0 || image.pixels.empty()) return false;
+    return stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
+                          image.width * image.channels) != 0;
+}
+
 bool SaveImage(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.empty()) return false;
     if (EndsWithNoCase(path, ".tga"))
         return stbi_write_tga(path.c_str(), image.width, image.height, image.channels, image.pixels.data()) != 0;
-    return stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.pixels.data(),
-                          image.width * image.channels) != 0;
+    return SavePng(path, image);
 }
 
 }  // namespace Vexa::Device

@@ -18,5 +18,7 @@ struct Image {
 // False with the reason in *error when the file is missing or not a picture.
 bool LoadImage(const std::string& path, Image* out, std::string* error);
 bool SaveImage(const std::string& path, const Image& image);
+// PNG whatever the extension.
+bool SavePng(const std::string& path, const Image& image);
 
 }  // namespace Vexa::Device

@@ -1,5 +1,8 @@
 #include "input_translator.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Vexa::Device {
 
 namespace {
@@ -99,7 +102,8 @@ InputOutcome TranslateEvent(const SDL_Event& event, InputEvent* sink) {
             arg.x = float(x);
             arg.y = float(y);
             const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-            arg.zDelta = static_cast<int16_t>(notches * kWheelNotch);
+            const int delta = std::clamp(notches, -INT16_MAX / kWheelNotch, INT16_MAX / kWheelNotch) * kWheelNotch;
+            arg.zDelta = static_cast<int16_t>(delta);
             sink->OnWheelEvent(&arg);
         }
         break;

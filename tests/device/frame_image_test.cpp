@@ -149,13 +149,15 @@ TEST_F(FrameImageTest, AnnouncesTheCameraFrustumInBothSlotsAndSkipsHiddenNodes) 
     EXPECT_EQ(Window()->GetFrameCount(), 2);
 }
 
-TEST_F(FrameImageTest, ScreenshotsNeedADrawnFrameAndAWritablePath) {
+TEST_F(FrameImageTest, ScreenshotsArePngAndNeedADrawnFrameAndAWritablePath) {
     EXPECT_FALSE(Window()->SaveScreenshot("early.png")) << "nothing drawn yet";
     Window()->Update();
     EXPECT_FALSE(Window()->SaveScreenshot("no/such/folder/shot.png"));
     EXPECT_FALSE(Window()->SaveScreenshot(""));
     EXPECT_FALSE(Window()->SaveScreenshot(nullptr));
     EXPECT_TRUE(Window()->SaveScreenshot("shot.png"));
+    ASSERT_TRUE(Window()->SaveScreenshot("shot.tga"));
+    EXPECT_EQ(TestKit::ReadFile("shot.tga").compare(1, 3, "PNG"), 0) << "a PNG whatever the name";
 }
 
 TEST_F(FrameImageTest, ANewWindowSizeGivesFramesOfThatSize) {
