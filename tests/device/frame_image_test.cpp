@@ -8,6 +8,9 @@
 
 #include "device/device_fixture.h"
 #include "device/drawable_test_node.h"
+#include "geometry/mesh.h"
+#include "scene/mesh_node.h"
+#include "vexa/render.h"
 #include "vexa/aabb.h"
 #include "vexa/camera.h"
 
@@ -186,6 +189,56 @@ TEST_F(FrameImageTest, ANewWindowSizeGivesFramesOfThatSize) {
     Device()->GetViewport(&viewport[0], &viewport[1], &viewport[2], &viewport[3]);
     EXPECT_EQ(viewport[2], 320);
     EXPECT_EQ(viewport[3], 200);
+}
+
+}  // namespace
+}  // namespace Vexa
+
+namespace Vexa {
+namespace {
+
+// A mesh node's streams, cooked every way the node can cook them, draw its
+// mesh in its material's colour under its node matrix.
+TEST_F(FrameImageTest, MeshNodesDrawTheirStreamsInEveryCookingOfTheirMesh) {
+    TestKit::WriteFile("red.xml",
+                       "<M2><Property ID=\"Name\" Value=\"red\"/>"
+                       "<Property ID=\"Diffuse\" Value=\"1.00;0.00;0.00;1.00\"/></M2>");
+    struct Cooking {
+        const char* name;
+        uint32_t flags;
+        int usage;
+    } cookings[] = {
+        {"static, engine memory", LMesh::kStatic, BufferUsage::Memory},
+        {"static, device buffers", LMesh::kStatic, BufferUsage::DynamicDraw},
+        {"dynamic, engine memory", 0, BufferUsage::Memory},
+        {"dynamic, device buffers", 0, BufferUsage::DynamicDraw},
+    };
+    for (const Cooking& cooking : cookings) {
+        SCOPED_TRACE(cooking.name);
+        CMesh* mesh = new CMesh();
+        mesh->flags = cooking.flags;
+        mesh->positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        mesh->normals.assign(4, Vector3(0, 0, 1));
+        mesh->faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+        mesh->subsets = {{"red.xml", 0, 2}};
+        auto* node = new CMeshNode(m_core);
+        node->SetBufferUsage(cooking.usage);
+        node->SetMesh(mesh);
+        mesh->Release();
+        ASSERT_EQ(node->GetStream()->size(), 1u);
+        const MatriX4 left = TranslationMatrix(-2.0f, 0.0f, 0.0f);
+        node->SetLocalTM(&left);
+        node->SetParent(m_core->GetRoot(0));
+
+        Window()->Update();
+        ASSERT_TRUE(Window()->SaveScreenshot("mesh.png"));
+        const Picture picture = TestKit::ReadPicture("mesh.png");
+        ExpectColorAt(picture, Vector3(-2.0f, 0.0f, 0), 255, 0, 0, "inside the square");
+        ExpectColorAt(picture, Vector3(-2.6f, 0.7f, 0), 255, 0, 0, "inside the second triangle");
+        ExpectColorAt(picture, Vector3(0.5f, 0.0f, 0), 0, 0, 0, "beside it");
+        node->SetParent(nullptr);
+        node->Release();
+    }
 }
 
 }  // namespace
