@@ -9,6 +9,7 @@
 #include "geometry/mesh_stream_cookor.h"
 #include "geometry/resource_callbacks.h"
 #include "io/data_file_name.h"
+#include "io/dependence_helper.h"
 #include "io/file.h"
 #include "io/xml_values.h"
 #include "scene/bounds/aabb.h"
@@ -375,6 +376,22 @@ void CMeshNode::SaveXML(IFile* file) {
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
         SetAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
                      file->RelativePathName(m_materialPaths[i].c_str()));
+    SaveMaterials(file);
+}
+
+void CMeshNode::SaveMaterials(IFile* file) {
+    I3Device* device = GetDevice();
+    if (device == nullptr || m_materialMap.empty()) return;
+    // Each material document is written again from what the device holds,
+    // with its texture paths relative to the document.
+    CDependenceHelper helper(m_core, file->PathName());
+    for (const auto& [name, path] : m_materialMap) {
+        IMaterial* material = device->LoadMaterial(path.c_str());
+        if (material == nullptr) continue;
+        if (MaterialDescription* description = material->GetDescription())
+            helper.WriteMaterial(path.c_str(), description);
+        material->Release();
+    }
 }
 
 bool CMeshNode::Load(IFile* file) {

@@ -100,6 +100,7 @@ private:
     void MakeStreams();
     void SyncWorldBox();
     void SaveXML(IFile* file);
+    void SaveMaterials(IFile* file);
     void LoadXML(IFile* file);
     void AddMaterial(const std::string& path);
 

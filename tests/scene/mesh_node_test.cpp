@@ -211,6 +211,36 @@ TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {
     document->Release();
 }
 
+TEST_F(MeshNodeTest, SavingToADiskFileWritesTheMaterialDocumentsAgain) {
+    TestKit::WriteFile("red.xml", "<M2><Property ID=\"Name\" Value=\"red\"/>"
+                                  "<Property ID=\"Diffuse\" Value=\"1.00;0.00;0.00;1.00\"/></M2>");
+    OpenRequest xml = MakeXMLRequest(XMLOpenMode::Parse, "<Root Name=\"m\" ID=\"1\" Material_0=\"red.xml\"/>");
+    IUnknow* made = nullptr;
+    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::XMLDocument, &xml), 0);
+    auto* document = dynamic_cast<IMyXMLDom*>(made);
+    CMeshNode* writer = NewNode("m");
+    cFile* file = new cFile();
+    ASSERT_TRUE(file->Open("m.bin", cFile::Mode::Create));
+    writer->Save(file);
+    file->Close();
+    ASSERT_TRUE(file->Open("m.bin", cFile::Mode::Read));
+    CMeshNode* node = NewNode("m");
+    node->SetXML(document->GetRoot());
+    ASSERT_TRUE(node->Load(file));
+    file->Close();
+    ASSERT_EQ(node->MaterialMap().count("red"), 1u) << "the material object named it";
+
+    ASSERT_TRUE(file->Open("again.bin", cFile::Mode::Create));
+    node->Save(file);
+    file->Close();
+    file->Release();
+    const std::string written = TestKit::ReadFile("red.xml");
+    EXPECT_NE(written.find("Shininess"), std::string::npos) << "the whole description: " << written;
+    EXPECT_NE(written.find("1.00;0.00;0.00;1.00"), std::string::npos) << written;
+    node->SetXML(nullptr);
+    document->Release();
+}
+
 class TestSkin final : public Counted<ISkin2> {
 public:
     IDataSL* Copy() override { return nullptr; }
