@@ -90,7 +90,8 @@ print("wrote out/frame.png")
 local m = moon:GetNodeTM()
 print(string.format("moon at (%.2f, %.2f, %.2f), %d faces", m._14, m._24, m._34, moon:GetMesh():GetFaceCount()))
 
--- Save the scene beside its own copies of the meshes, then load it back.
+-- Save the scene (each mesh node writes its mesh to its file and records it
+-- relative to the scene), then load it back.
 local picked = core:GetRoot(0):Intersect(Vec3(0, 14, 22), Vec4(), Vec3(0, 14, 22), Vec3(0, 3, 0), 3, nil)
 print("the camera's line of sight to the sun hits: " .. (picked and picked:Name() or "nothing"))
 assert(SaveScene(scene, "out/scene/solar_system.bin"), "SaveScene")
