@@ -154,7 +154,12 @@ void CResourceManager::LoadNow(Entry& entry) {
     // By index over a copy: a callback may detach itself or others.
     const std::vector<IResourceCallback*> callbacks = entry.callbacks;
     for (IResourceCallback* callback : callbacks)
-        if (m_byCallback.count(callback) != 0) Deliver(entry, callback);
+        if (IsAttached(callback, entry)) Deliver(entry, callback);
+}
+
+bool CResourceManager::IsAttached(IResourceCallback* callback, const Entry& entry) const {
+    auto it = m_byCallback.find(callback);
+    return it != m_byCallback.end() && it->second == &entry;
 }
 
 void CResourceManager::Deliver(Entry& entry, IResourceCallback* callback) {
@@ -171,7 +176,7 @@ void CResourceManager::Deliver(Entry& entry, IResourceCallback* callback) {
 void CResourceManager::UnloadNow(Entry& entry) {
     const std::vector<IResourceCallback*> callbacks = entry.callbacks;
     for (IResourceCallback* callback : callbacks)
-        if (m_byCallback.count(callback) != 0) callback->OnUnload();
+        if (IsAttached(callback, entry)) callback->OnUnload();
     entry.resource->Unload();
     m_loadedBytes -= entry.bytes;
     entry.bytes = 0.0;

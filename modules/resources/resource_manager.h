@@ -55,6 +55,9 @@ private:
     // Loads now in synchronous mode, else queues.
     void Request(Entry& entry);
     void LoadNow(Entry& entry);
+    // Still attached to entry: a delivery may detach (and end) callbacks of
+    // the same list.
+    bool IsAttached(IResourceCallback* callback, const Entry& entry) const;
     void Deliver(Entry& entry, IResourceCallback* callback);
     void UnloadNow(Entry& entry);
     void UnloadOverBudget();
