@@ -19,8 +19,8 @@
 
 namespace Vexa::TestKit {
 
-inline std::string DeviceModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_device.so"; }
-inline std::string XmlModulePath() { return std::string(VEXA_TEST_MODULE_DIR) + "/../../lib/vexa_xml.so"; }
+inline std::string DeviceModulePath() { return EngineModulePath("device"); }
+inline std::string XmlModulePath() { return EngineModulePath("xml"); }
 inline std::string DeviceDataPath(const std::string& name) {
     return std::string(VEXA_TEST_DATA_DIR) + "/device/" + name;
 }
