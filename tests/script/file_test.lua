@@ -4,13 +4,6 @@
 require "Kestrune"
 local t = require "testlib"
 
-local function readBytes(path)
-  local f = assert(io.open(path, "rb"))
-  local bytes = f:read("*a")
-  f:close()
-  return bytes
-end
-
 t.case("CFile constants: seek origins and open modes share values", function()
   t.eq(CFile.Begin, 0, "Begin")
   t.eq(CFile.Cur, 1, "Cur")
@@ -41,7 +34,7 @@ t.case("values written from a script read back and have their bytes", function()
   t.eq(f:ReadLine(), "line", "ReadLine")
   t.eq(f:Pos(), 21, "Pos")
   f:Close()
-  t.eq(readBytes("values.bin"),
+  t.eq(t.readFile("values.bin"),
        "\200\254\255\144\238\254\255\000\000\192\063\003\000abcline\n", "bytes on disk")
 end)
 
@@ -70,7 +63,7 @@ t.case("the dependence table round-trips through the companion file", function()
   t.eq(f:DependenceAlias("1"), "", "a numeric string is a name, not an index")
   t.eq(f:DependenceAlias(5), "", "index out of range")
   f:Flush()
-  t.eq(readBytes("scene.bin.dep"), "a=1\r\nb=2\r\n", "companion bytes")
+  t.eq(t.readFile("scene.bin.dep"), "a=1\r\nb=2\r\n", "companion bytes")
   f:AddDepdendence("a", "")
   t.eq(f:DependenceCount(), 1, "empty alias removes")
   f:Close()

@@ -18,14 +18,6 @@ local function newNode(name, x)
   return node
 end
 
-local function readFile(path)
-  local f = io.open(path, "rb")
-  if not f then return nil end
-  local text = f:read("*a")
-  f:close()
-  return text
-end
-
 local top = newNode("top", 0)
 local left, right = newNode("left", -2), newNode("right", 3)
 left:SetParent(top)
@@ -34,7 +26,7 @@ newNode("leaf", 7):SetParent(right)
 
 t.case("a saved scene loads back as the same tree", function()
   t.eq(SaveScene(top, "scene.bin"), true, "saved")
-  local companion = readFile("scene.bin.xml")
+  local companion = t.readFile("scene.bin.xml")
   t.truthy(companion and companion:find('Name="right"', 1, true), "the companion names the nodes")
   local archive = logic:CreateArchive("scene.bin")
   t.truthy(archive ~= nil, "archive")
@@ -52,8 +44,8 @@ end)
 
 t.case("a scene moved to another folder loads from there", function()
   os.execute("rm -rf moved && mkdir -p moved")
-  t.writeFile("moved/scene.bin", readFile("scene.bin"))
-  t.writeFile("moved/scene.bin.xml", readFile("scene.bin.xml"))
+  t.writeFile("moved/scene.bin", t.readFile("scene.bin"))
+  t.writeFile("moved/scene.bin.xml", t.readFile("scene.bin.xml"))
   local archive = logic:CreateArchive("moved/scene.bin")
   t.truthy(archive ~= nil, "archive")
   t.eq(#archive:GetNode():GetChildren(), 2, "children")
@@ -67,7 +59,7 @@ t.case("missing and damaged scene files give nil", function()
   t.writeFile("unknown.bin", "\231\3\0\0junk")
   t.eq(logic:CreateArchive("unknown.bin"), nil, "unknown class id")
   -- A record cut short: the top node's class is known, its record is not whole.
-  local whole = readFile("scene.bin")
+  local whole = t.readFile("scene.bin")
   for _, cut in ipairs({6, 20, 100, #whole - 3}) do
     t.writeFile("cut.bin", whole:sub(1, cut))
     local archive = logic:CreateArchive("cut.bin")
@@ -91,8 +83,8 @@ t.case("a reference node shows another scene and saves only its name", function(
   local outer = newNode("outer", 0)
   reference:SetParent(outer)
   t.eq(SaveScene(outer, "outer.bin"), true, "saved")
-  t.truthy(readFile("outer.bin.xml"):find('m2="scene.bin"', 1, true), "the reference is a dependence")
-  t.truthy(#readFile("outer.bin") < #readFile("scene.bin") + 100, "the content is not saved again")
+  t.truthy(t.readFile("outer.bin.xml"):find('m2="scene.bin"', 1, true), "the reference is a dependence")
+  t.truthy(#t.readFile("outer.bin") < #t.readFile("scene.bin") + 100, "the content is not saved again")
   local archive = logic:CreateArchive("outer.bin")
   local loaded = ToReferenceNode(archive:GetNode():GetChild("Reference"))
   t.eq(loaded:GetReferenceFile(), "scene.bin", "file read back")

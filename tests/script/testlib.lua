@@ -55,6 +55,14 @@ function M.writeFile(path, bytes)
   f:close()
 end
 
+-- The whole content of a file; an error when it cannot be opened.
+function M.readFile(path)
+  local f = assert(io.open(path, "rb"))
+  local bytes = f:read("*a")
+  f:close()
+  return bytes
+end
+
 -- Writes modules.win32 listing the named modules of the build (for example
 -- "Kestrune.so", "vexa_xml"), in the given order.
 function M.moduleList(...)

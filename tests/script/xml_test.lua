@@ -4,13 +4,6 @@
 require "Kestrune"
 local t = require "testlib"
 
-local function readFile(path)
-  local f = assert(io.open(path, "rb"))
-  local text = f:read("*a")
-  f:close()
-  return text
-end
-
 local function names(list)
   local out = {}
   for i, item in ipairs(list) do out[i] = ToIXMLElement(item):GetName() end
@@ -75,7 +68,7 @@ t.case("elements are edited from scripts and the document written as text", func
   added:RemoveAttributeAll()
   t.eq(root:AddChild("not a name"), nil, "names must be XML names")
   t.eq(doc:FormatToFile("out.xml"), true, "FormatToFile")
-  t.eq(readFile("out.xml"), '<?xml version="1.0"?>\n<Scene a="1">\n  <Extra />\n</Scene>\n', "written text")
+  t.eq(t.readFile("out.xml"), '<?xml version="1.0"?>\n<Scene a="1">\n  <Extra />\n</Scene>\n', "written text")
   t.eq(doc:FormatToFile(""), false, "no path")
   doc:Release()
 end)
