@@ -140,7 +140,7 @@ TEST(Path, RelativeNamesAcrossRootsGoThroughTheFileSystem) {
     // A base above the current directory: the recorded name leads back to
     // the same file, though not in the shortest spelling.
     const std::string up = ToRelativePathName("a.mesh", "../other/s.bin");
-    EXPECT_EQ(up, "../path_across_roots/a.mesh");
+    EXPECT_EQ(up, "../" + std::filesystem::path(dir.Path()).filename().string() + "/a.mesh");
     const std::string back = ToDependencePathName(up, "../other/s.bin");
     EXPECT_EQ(std::filesystem::absolute(back).lexically_normal(), std::filesystem::absolute("a.mesh"));
 }

@@ -13,7 +13,9 @@ namespace Vexa::TestKit {
 ScopedWorkDir::ScopedWorkDir(const std::string& name) {
     namespace fs = std::filesystem;
     m_previous = fs::current_path().string();
-    fs::path path = fs::path(VEXA_TEST_WORK_DIR) / "scratch" / name;
+    // Tests of one program run as parallel processes: the process id keeps
+    // two cases that share a folder name from clearing each other's files.
+    fs::path path = fs::path(VEXA_TEST_WORK_DIR) / "scratch" / (name + "." + std::to_string(::getpid()));
     fs::remove_all(path);
     fs::create_directories(path);
     m_path = path.string();
@@ -23,6 +25,7 @@ ScopedWorkDir::ScopedWorkDir(const std::string& name) {
 ScopedWorkDir::~ScopedWorkDir() {
     std::error_code ignored;
     std::filesystem::current_path(m_previous, ignored);
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
