@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "io/encoded_file.h"
 
 namespace Vexa {
@@ -12,12 +16,28 @@ void ChunkReader::ReadRaw(void* data, size_t size) {
     if (size > size_t(INT_MAX) || m_file->Read(data, int(size)) != int(size)) m_ok = false;
 }
 
-const unsigned char* ChunkReader::ReadToScratch(size_t size) {
-    static thread_local std::vector<unsigned char> buffer;
-    if (!m_ok) return nullptr;
-    if (buffer.size() < size) buffer.resize(size);
-    ReadRaw(buffer.data(), size);
-    return m_ok ? buffer.data() : nullptr;
+uint16_t LargestIndex(const uint16_t* indices, size_t count) {
+    uint16_t largest = 0;
+    size_t i = 0;
+#ifdef __SSE2__
+    // Eight lanes at a time in four independent chains: SSE2 has no
+    // unsigned 16-bit max, but sat(a - b) + b is one.
+    auto max16 = [](__m128i a, __m128i b) { return _mm_adds_epu16(_mm_subs_epu16(a, b), b); };
+    auto load = [indices](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + at)); };
+    __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
+    for (; i + 32 <= count; i += 32) {
+        a = max16(load(i), a);
+        b = max16(load(i + 8), b);
+        c = max16(load(i + 16), c);
+        d = max16(load(i + 24), d);
+    }
+    for (; i + 8 <= count; i += 8) a = max16(load(i), a);
+    alignas(16) uint16_t stored[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(stored), max16(max16(a, b), max16(c, d)));
+    for (const uint16_t lane : stored) largest = std::max(largest, lane);
+#endif
+    for (; i < count; ++i) largest = std::max(largest, indices[i]);
+    return largest;
 }
 
 uint16_t ChunkReader::ReadU16() {

@@ -10,7 +10,9 @@
 // empty values, and the caller checks Ok() once at the end.
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +20,41 @@
 #include "vexa/file.h"
 
 namespace Vexa {
+
+// Walks indices and yields the table element each one names: lets a vector
+// construct its elements in place from an indexed table.
+template <class T>
+class GatherIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = const T&;
+
+    GatherIterator(const T* table, const uint16_t* index) : m_table(table), m_index(index) {}
+    const T& operator*() const { return m_table[*m_index]; }
+    const T& operator[](difference_type n) const { return m_table[m_index[n]]; }
+    GatherIterator& operator++() { return ++m_index, *this; }
+    GatherIterator operator++(int) { return GatherIterator(m_table, m_index++); }
+    GatherIterator& operator--() { return --m_index, *this; }
+    GatherIterator operator--(int) { return GatherIterator(m_table, m_index--); }
+    GatherIterator& operator+=(difference_type n) { return m_index += n, *this; }
+    GatherIterator& operator-=(difference_type n) { return m_index -= n, *this; }
+    GatherIterator operator+(difference_type n) const { return GatherIterator(m_table, m_index + n); }
+    GatherIterator operator-(difference_type n) const { return GatherIterator(m_table, m_index - n); }
+    difference_type operator-(const GatherIterator& other) const { return m_index - other.m_index; }
+    bool operator==(const GatherIterator& other) const { return m_index == other.m_index; }
+    bool operator!=(const GatherIterator& other) const { return m_index != other.m_index; }
+    bool operator<(const GatherIterator& other) const { return m_index < other.m_index; }
+
+private:
+    const T* m_table;
+    const uint16_t* m_index;
+};
+
+// The largest of count indices, 0 for none.
+uint16_t LargestIndex(const uint16_t* indices, size_t count);
 
 class ChunkReader {
 public:
@@ -33,46 +70,52 @@ public:
     // byte, as every string the engine reads.
     std::string ReadString();
 
-    // A counted array of raw elements.
+    // A counted array of raw elements. The bytes land in a buffer kept per
+    // element type and are copied out once, instead of clearing fresh
+    // memory and reading over it.
     template <class T>
     void ReadArray(std::vector<T>* out) {
         static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
+        out->clear();
         const uint16_t count = ReadU16();
-        out->resize(m_ok ? count : 0);
-        if (count != 0 && m_ok) ReadRaw(out->data(), sizeof(T) * count);
-        if (!m_ok) out->clear();
+        if (count == 0 || !m_ok) return;
+        const T* values = ReadToBuffer<T>(count);
+        if (values != nullptr) out->assign(values, values + count);
     }
 
     // An indexed array whose indices were read before: the table follows
     // here. Element i of out = table[indices[i]]; an index past the table
-    // fails.
+    // fails. The elements are built straight from the table, without first
+    // clearing fresh memory that the gather overwrites anyway.
     template <class T>
     void ReadTable(const std::vector<uint16_t>& indices, std::vector<T>* out) {
         static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
         out->clear();
         const uint16_t size = ReadU16();
-        const unsigned char* table = ReadToScratch(sizeof(T) * size);
-        if (table == nullptr) return;
-        out->resize(indices.size());
-        T* values = out->data();
-        for (size_t i = 0; i < indices.size(); ++i) {
-            const size_t index = indices[i];
-            if (index >= size) {
-                m_ok = false;
-                out->clear();
-                return;
-            }
-            std::memcpy(static_cast<void*>(values + i), table + index * sizeof(T), sizeof(T));
+        const T* table = size != 0 ? ReadToBuffer<T>(size) : nullptr;
+        if (!m_ok) return;
+        if (!indices.empty() && LargestIndex(indices.data(), indices.size()) >= size) {
+            m_ok = false;
+            return;
         }
+        using Gather = GatherIterator<T>;
+        out->assign(Gather(table, indices.data()), Gather(table, indices.data() + indices.size()));
     }
 
     void ReadRaw(void* data, size_t size);
 
 private:
-    // Reads size bytes into a scratch buffer kept between reads (loading
-    // does not map fresh memory for tables it throws away); null when the
-    // file has fewer.
-    const unsigned char* ReadToScratch(size_t size);
+    // Reads count elements into a buffer kept between reads, one per
+    // element type (tables are thrown away after their gather, so loading
+    // maps no fresh memory for them); null when the file has fewer.
+    template <class T>
+    const T* ReadToBuffer(size_t count) {
+        static thread_local std::vector<T> buffer;
+        if (!m_ok) return nullptr;
+        if (buffer.size() < count) buffer.resize(count);
+        ReadRaw(buffer.data(), sizeof(T) * count);
+        return m_ok ? buffer.data() : nullptr;
+    }
 
     IFile* m_file;
     bool m_ok;
@@ -105,6 +148,18 @@ public:
     void WriteRaw(const void* data, size_t size);
 
 private:
+    // Reads count elements into a buffer kept between reads, one per
+    // element type (tables are thrown away after their gather, so loading
+    // maps no fresh memory for them); null when the file has fewer.
+    template <class T>
+    const T* ReadToBuffer(size_t count) {
+        static thread_local std::vector<T> buffer;
+        if (!m_ok) return nullptr;
+        if (buffer.size() < count) buffer.resize(count);
+        ReadRaw(buffer.data(), sizeof(T) * count);
+        return m_ok ? buffer.data() : nullptr;
+    }
+
     IFile* m_file;
     bool m_ok;
 };

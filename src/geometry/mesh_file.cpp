@@ -117,10 +117,9 @@ void ReadColors(ChunkReader& reader, LMesh* mesh) {
 }
 
 bool FacesAddressPositions(const LMesh& mesh) {
-    const size_t vertices = mesh.positions.size();
-    for (const MeshFace& face : mesh.faces)
-        if (face[0] >= vertices || face[1] >= vertices || face[2] >= vertices) return false;
-    return true;
+    if (mesh.faces.empty()) return true;
+    // A face is three indices in a row: the faces are one index array.
+    return LargestIndex(reinterpret_cast<const uint16_t*>(mesh.faces.data()), mesh.faces.size() * 3) < mesh.positions.size();
 }
 
 }  // namespace

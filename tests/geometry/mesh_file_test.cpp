@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/chunk_file.h"
 #include "geometry/mesh.h"
 #include "geometry/value_index.h"
 #include "support/memory_file.h"
@@ -340,6 +341,23 @@ TEST(MeshFile, EveryByteFlippedLoadsWithoutReadingOutOfBounds) {
             mesh->CalcNormal();
             mesh->Pick(nullptr, nullptr, Vector3(0.5f, 0.5f, 1), Vector3(0.5f, 0.5f, -1));
             mesh->Release();
+        }
+    }
+}
+
+// The index check scans eight and thirty-two indices at a time: the largest
+// index must be found in every lane, in the unrolled part and in the tail,
+// up to the largest 16-bit value.
+TEST(MeshFile, LargestIndexIsFoundWhereverItSits) {
+    EXPECT_EQ(LargestIndex(nullptr, 0), 0);
+    for (size_t count : {1u, 7u, 8u, 9u, 31u, 32u, 33u, 64u, 100u}) {
+        for (size_t at = 0; at < count; ++at) {
+            for (uint16_t largest : {uint16_t(1), uint16_t(40000), uint16_t(65535)}) {
+                std::vector<uint16_t> indices(count, 0);
+                for (size_t i = 0; i < count; ++i) indices[i] = uint16_t(i % 3 == 0 ? largest / 2 : 0);
+                indices[at] = largest;
+                ASSERT_EQ(LargestIndex(indices.data(), count), largest) << "count " << count << " at " << at;
+            }
         }
     }
 }
