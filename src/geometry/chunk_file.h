@@ -148,18 +148,6 @@ public:
     void WriteRaw(const void* data, size_t size);
 
 private:
-    // Reads count elements into a buffer kept between reads, one per
-    // element type (tables are thrown away after their gather, so loading
-    // maps no fresh memory for them); null when the file has fewer.
-    template <class T>
-    const T* ReadToBuffer(size_t count) {
-        static thread_local std::vector<T> buffer;
-        if (!m_ok) return nullptr;
-        if (buffer.size() < count) buffer.resize(count);
-        ReadRaw(buffer.data(), sizeof(T) * count);
-        return m_ok ? buffer.data() : nullptr;
-    }
-
     IFile* m_file;
     bool m_ok;
 };
