@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/resource.h"
 #include "io/file.h"
@@ -17,12 +18,14 @@ namespace Vexa {
 namespace {
 
 IUnknow* NewMesh() { return new CMesh(); }
+IUnknow* NewSkin() { return new CSkin(); }
 
 // One row per resource data class: its empty data object and the resource
 // that loads it by name.
 const std::vector<CResourceFactory::Entry>& ResourceClasses() {
     static const std::vector<CResourceFactory::Entry> table = {
         {ClassId::Mesh, &NewMesh, &NewDataResource<&NewMesh>},
+        {ClassId::Skin, &NewSkin, &NewDataResource<&NewSkin>},
     };
     return table;
 }

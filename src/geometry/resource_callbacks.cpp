@@ -6,6 +6,7 @@
 #include "vexa/mesh.h"
 #include "vexa/mesh_node.h"
 #include "vexa/resource_manager.h"
+#include "vexa/skin.h"
 
 namespace Vexa {
 
@@ -32,6 +33,27 @@ int CMeshResourceCallback::OnLoad(IUnknow* data) {
 int CMeshResourceCallback::OnUnload() {
     m_state &= ~CallbackState::Delivered;
     if (m_owner != nullptr) m_owner->SetMesh(nullptr);
+    return 0;
+}
+
+bool CSkinResourceCallback::GetLocation(Vector3& center, float& size) {
+    if (m_owner == nullptr) return false;
+    center = TransformCoord(Vector3(0, 0, 0), m_owner->GetObjectTM());
+    size = 50.0f;
+    return true;
+}
+
+IUnknow* CSkinResourceCallback::GetOwner() { return m_owner; }
+
+int CSkinResourceCallback::OnLoad(IUnknow* data) {
+    m_state |= CallbackState::Delivered;
+    if (m_owner != nullptr) m_owner->SetSkin(dynamic_cast<ISkin2*>(data));
+    return 0;
+}
+
+int CSkinResourceCallback::OnUnload() {
+    m_state &= ~CallbackState::Delivered;
+    if (m_owner != nullptr) m_owner->SetSkin(nullptr);
     return 0;
 }
 

@@ -47,4 +47,21 @@ private:
     IMeshNode* m_owner;  // borrowed
 };
 
+// Delivers skins to a mesh node's SetSkin.
+class CSkinResourceCallback final : public CResourceCallback {
+public:
+    CSkinResourceCallback(ICore* core, IMeshNode* owner) : CResourceCallback(core, 3), m_owner(owner) {}
+
+    // The owner's origin in the world, and a size of 50 (a character).
+    bool GetLocation(Vector3& center, float& size) override;
+    IUnknow* GetOwner() override;
+    // A delivery that is no skin hands null to the node.
+    int OnLoad(IUnknow* data) override;
+    int OnUnload() override;
+    void ClearOwner() override { m_owner = nullptr; }
+
+private:
+    IMeshNode* m_owner;  // borrowed
+};
+
 }  // namespace Vexa

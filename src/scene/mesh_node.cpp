@@ -65,13 +65,8 @@ CMeshNode::CMeshNode(ICore* core) : CNodeBase<IMeshNode>(core), m_worldBox(new C
 }
 
 CMeshNode::~CMeshNode() {
-    if (m_meshCallback != nullptr) {
-        // The manager may still deliver to the callback: it must not reach us.
-        m_meshCallback->ClearOwner();
-        if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr)
-            manager->Detach(m_meshCallback);
-        SafeRelease(m_meshCallback);
-    }
+    DropCallback(m_meshCallback);
+    DropCallback(m_skinCallback);
     ReleaseStreams();
     SafeRelease(m_mesh);
     SafeRelease(m_skin);
@@ -296,28 +291,51 @@ bool CMeshNode::ApplySkin(ISkin2* skin) {
 bool CMeshNode::SetBoneNode(const char*, INode3D*) { return false; }
 
 bool CMeshNode::RequestResources() {
-    if (m_meshPath.empty()) return true;
-    if (m_meshCallback != nullptr) {
-        m_meshCallback->ClearOwner();
-        if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr)
-            manager->Detach(m_meshCallback);
-        SafeRelease(m_meshCallback);
+    if (!m_meshPath.empty()) {
+        if (IUnknow* data = Request(ClassId::Mesh, m_meshPath, new CMeshResourceCallback(m_core, this), m_meshCallback)) {
+            SetMesh(dynamic_cast<IMesh*>(data));
+            data->Release();
+        }
     }
-    IFactoryManager* factories = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
-    if (factories == nullptr) return true;
-    // One reference for the manager, one for this node.
-    m_meshCallback = new CMeshResourceCallback(m_core, this);
-    m_meshCallback->AddRef();
-    ResourceRequest request;
-    request.id = GetGroup();
-    request.name = m_meshPath.c_str();
-    request.callback = m_meshCallback;
-    IUnknow* data = nullptr;
-    if (factories->Query(&data, ClassId::Mesh, &request) == 0 && data != nullptr) {
-        SetMesh(dynamic_cast<IMesh*>(data));
-        data->Release();
+    if (!m_skinPath.empty()) {
+        if (IUnknow* data = Request(ClassId::Skin, m_skinPath, new CSkinResourceCallback(m_core, this), m_skinCallback)) {
+            SetSkin(dynamic_cast<ISkin2*>(data));
+            data->Release();
+        }
     }
     return true;
+}
+
+IUnknow* CMeshNode::Request(int classId, const std::string& path, CResourceCallback* callback,
+                            CResourceCallback*& kept) {
+    DropCallback(kept);
+    IFactoryManager* factories = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
+    if (factories == nullptr) {
+        callback->Release();
+        return nullptr;
+    }
+    // One reference for the manager, one for this node.
+    kept = callback;
+    kept->AddRef();
+    ResourceRequest request;
+    request.id = GetGroup();
+    request.name = path.c_str();
+    request.callback = callback;
+    IUnknow* data = nullptr;
+    if (factories->Query(&data, classId, &request) != 0) {
+        // Nobody took the request, nor the creation reference.
+        callback->Release();
+        return nullptr;
+    }
+    return data;
+}
+
+void CMeshNode::DropCallback(CResourceCallback*& callback) {
+    if (callback == nullptr) return;
+    callback->ClearOwner();
+    if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr)
+        manager->Detach(callback);
+    SafeRelease(callback);
 }
 
 // Cloning ---------------------------------------------------------------------------------
@@ -357,26 +375,32 @@ void CMeshNode::SaveXML(IFile* file) {
     SetAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
     SetAttribute(element, "Skeleton", m_skeletonName);
     if (m_mesh != nullptr) {
-        if (m_meshPath.empty()) {
-            const std::string folder = file->DependencePathName("media");
-            const char* made = MakeDataFileName(folder.c_str(), Name(), "mesh");
-            m_meshPath = made;
-        }
-        if (!m_meshPath.empty()) {
-            cFile* data = new cFile();
-            if (data->Open(m_meshPath.c_str(), cFile::Mode::Create)) {
-                m_mesh->Save(data);
-                data->Close();
-            }
-            data->Release();
-            SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
-        }
+        SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
+        if (!m_meshPath.empty()) SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
     }
+    // A skin loaded from a file keeps naming it; one made otherwise gets a
+    // file of its own.
+    if (m_skin != nullptr && m_skinPath.empty()) SaveDataFile(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
     if (!m_skinPath.empty()) SetAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
         SetAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
                      file->RelativePathName(m_materialPaths[i].c_str()));
     SaveMaterials(file);
+}
+
+void CMeshNode::SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension,
+                             std::string* path) {
+    if (path->empty()) {
+        const std::string folder = file->DependencePathName("media");
+        *path = MakeDataFileName(folder.c_str(), name, extension);
+    }
+    if (path->empty()) return;
+    cFile* out = new cFile();
+    if (out->Open(path->c_str(), cFile::Mode::Create)) {
+        data->Save(out);
+        out->Close();
+    }
+    out->Release();
 }
 
 void CMeshNode::SaveMaterials(IFile* file) {

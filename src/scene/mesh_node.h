@@ -19,7 +19,7 @@ namespace Vexa {
 
 class CAABB;
 class CMeshStream;
-class CMeshResourceCallback;
+class CResourceCallback;
 
 class CMeshNode : public CNodeBase<IMeshNode> {
 public:
@@ -84,6 +84,8 @@ public:
 
     const std::string& MeshPath() const { return m_meshPath; }
     void SetMeshPath(const char* path) { m_meshPath = path != nullptr ? path : ""; }
+    const std::string& SkinPath() const { return m_skinPath; }
+    void SetSkinPath(const char* path) { m_skinPath = path != nullptr ? path : ""; }
     const std::vector<std::string>& MaterialPaths() const { return m_materialPaths; }
     const std::map<std::string, std::string>& MaterialMap() const { return m_materialMap; }
     unsigned int Flags() const { return m_flags; }
@@ -103,6 +105,16 @@ private:
     void SaveMaterials(IFile* file);
     void LoadXML(IFile* file);
     void AddMaterial(const std::string& path);
+    // Asks the resource factory for the data of path through callback (its
+    // creation reference goes to the manager) and keeps callback in kept,
+    // dropping the one an earlier request left there. The data when it
+    // comes back at once (one reference), else null.
+    IUnknow* Request(int classId, const std::string& path, CResourceCallback* callback, CResourceCallback*& kept);
+    // The manager may still deliver to callback: it must not reach us.
+    void DropCallback(CResourceCallback*& callback);
+    // Writes data into a new file named after name under "media" beside the
+    // file being saved, unless path already names one, and answers the path.
+    void SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path);
 
     int m_usage = 0;
     ISkin2* m_skin = nullptr;              // one reference
@@ -121,7 +133,8 @@ private:
     std::map<std::string, std::string> m_materialMap;  // material name -> file
     CAABB* m_worldBox;                     // one reference
     IUnknow* m_renderQueue = nullptr;      // one reference (class 1002), or null
-    CMeshResourceCallback* m_meshCallback = nullptr;  // one reference of ours besides the manager's
+    CResourceCallback* m_meshCallback = nullptr;  // one reference of ours besides the manager's
+    CResourceCallback* m_skinCallback = nullptr;  // likewise
 };
 
 }  // namespace Vexa

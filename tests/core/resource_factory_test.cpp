@@ -10,6 +10,7 @@
 #include <string>
 
 #include "doubles/recording_callback.h"
+#include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/resource.h"
 #include "io/file.h"
@@ -135,6 +136,38 @@ TEST_F(ResourceFactoryTest, ARequestWithoutACallbackLoadsBeforeReturning) {
     EXPECT_EQ(mesh->GetVertexCount(), 3);
     EXPECT_EQ((*m_core)->GetResourceManager()->Find("tri.mesh")->GetID(), 99);
     EXPECT_EQ((*m_core)->GetResourceManager()->SetSynchronous(0), 0) << "the previous mode is back";
+    out->Release();
+}
+
+// Skins follow the same protocol as meshes: a fresh skin without a name, a
+// named one loaded from its file and named after it.
+TEST_F(ResourceFactoryTest, SkinsComeFreshWithoutANameAndLoadByName) {
+    Start(true);
+    CSkin* saved = new CSkin();
+    saved->boneNames = {"hip", "knee"};
+    cFile* file = new cFile();
+    ASSERT_TRUE(file->Open("leg.skin", cFile::Mode::Create));
+    ASSERT_TRUE(saved->Save(file));
+    file->Close();
+    file->Release();
+    saved->Release();
+
+    IFactoryManager* factories = (*m_core)->GetFactoryManager();
+    IUnknow* out = nullptr;
+    ASSERT_EQ(factories->Query(&out, ClassId::Skin, nullptr), 0);
+    auto* fresh = dynamic_cast<CSkin*>(out);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->boneNames.empty());
+    out->Release();
+
+    ResourceRequest request;
+    request.name = "leg.skin";
+    out = nullptr;
+    ASSERT_EQ(factories->Query(&out, ClassId::Skin, &request), 0);
+    auto* loaded = dynamic_cast<CSkin*>(out);
+    ASSERT_NE(loaded, nullptr) << "without a callback the skin loads before the request returns";
+    EXPECT_EQ(loaded->boneNames, (std::vector<std::string>{"hip", "knee"}));
+    EXPECT_STREQ(loaded->Name(), "leg");
     out->Release();
 }
 

@@ -16,32 +16,14 @@
 #include "geometry/chunk_file.h"
 #include "geometry/mesh.h"
 #include "geometry/value_index.h"
+#include "support/byte_builder.h"
 #include "support/memory_file.h"
 
 namespace Vexa {
 namespace {
 
+using TestKit::Bytes;
 using TestKit::MemoryFile;
-
-// Little-endian bytes built value by value.
-struct Bytes {
-    std::string data;
-    Bytes& u16(uint16_t v) { return raw(&v, 2); }
-    Bytes& u32(uint32_t v) { return raw(&v, 4); }
-    Bytes& f(float v) { return raw(&v, 4); }
-    Bytes& v2(float x, float y) { return f(x).f(y); }
-    Bytes& v3(float x, float y, float z) { return f(x).f(y).f(z); }
-    Bytes& str(const std::string& s) { u16(uint16_t(s.size())); data += s; return *this; }
-    Bytes& face(uint16_t a, uint16_t b, uint16_t c) { return u16(a).u16(b).u16(c); }
-    Bytes& raw(const void* p, size_t n) { data.append(static_cast<const char*>(p), n); return *this; }
-    // The box as CAABB writes it: min, max and the identity matrix.
-    Bytes& box(Vector3 min, Vector3 max) {
-        v3(min.x, min.y, min.z).v3(max.x, max.y, max.z);
-        for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) f(r == c ? 1.0f : 0.0f);
-        return *this;
-    }
-};
 
 // Two triangles of a unit square in z = 0, one texture channel, one colour
 // channel, no subset.

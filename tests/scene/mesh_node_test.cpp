@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "io/file.h"
 #include "io/scene_file.h"
@@ -25,6 +26,7 @@
 #include "vexa/device.h"
 #include "vexa/factory_manager.h"
 #include "vexa/requests.h"
+#include "vexa/resource.h"
 #include "vexa/resource_manager.h"
 #include "vexa/skin.h"
 #include "vexa/xml.h"
@@ -241,21 +243,12 @@ TEST_F(MeshNodeTest, SavingToADiskFileWritesTheMaterialDocumentsAgain) {
     document->Release();
 }
 
-class TestSkin final : public Counted<ISkin2> {
-public:
-    IDataSL* Copy() override { return nullptr; }
-    const char* Name() override { return "skin"; }
-    void SetLoadFlags(short) override {}
-    bool Save(IFile*) override { return false; }
-    bool Load(IFile*) override { return false; }
-};
-
 TEST_F(MeshNodeTest, ASkinWithoutSkeletonHidesTheNodeAndItsSkinNodeGivesUp) {
     CMeshNode* node = NewNode("skinned");
     CMesh* square = NewSquare();
     node->SetMesh(square);
     square->Release();
-    auto* skin = new TestSkin();
+    auto* skin = new CSkin();
     node->SetSkin(skin);
     EXPECT_FALSE(node->IsVisible()) << "hidden while the skin waits";
     ASSERT_EQ(node->GetChildren()->size(), 1u);
@@ -270,6 +263,42 @@ TEST_F(MeshNodeTest, ASkinWithoutSkeletonHidesTheNodeAndItsSkinNodeGivesUp) {
     EXPECT_FALSE(node->IsVisible()) << "and leaves the mesh node hidden";
     EXPECT_FALSE(node->HasSkin());
     EXPECT_EQ(skin->Release(), 0) << "the skin node released its reference";
+}
+
+// A node that names a skin file asks the resource manager for it beside its
+// mesh: on the frame the skin arrives the node hides behind its skin node,
+// and two nodes naming the same file share one skin.
+TEST_F(MeshNodeTest, ASkinPathIsRequestedAndTheSkinSharedByName) {
+    CSkin* made = new CSkin();
+    made->boneNames = {"hip"};
+    cFile* file = new cFile();
+    ASSERT_TRUE(file->Open("hero.skin", cFile::Mode::Create));
+    ASSERT_TRUE(made->Save(file));
+    file->Close();
+    file->Release();
+    made->Release();
+
+    CMeshNode* nodes[2];
+    for (CMeshNode*& node : nodes) {
+        node = NewNode("hero");
+        node->SetMeshPath("square.mesh");
+        node->SetSkinPath("hero.skin");
+        node->RequestResources();
+        EXPECT_TRUE(node->GetChildren()->empty()) << "nothing delivered before the frame";
+    }
+    Manager()->Update();
+    IResource* resource = Manager()->Find("hero.skin");
+    ASSERT_NE(resource, nullptr);
+    auto* skin = dynamic_cast<CSkin*>(resource->GetData());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->boneNames, std::vector<std::string>{"hip"});
+    EXPECT_EQ(skin->name, "hero");
+    for (CMeshNode* node : nodes) {
+        EXPECT_NE(node->GetMesh(), nullptr);
+        ASSERT_EQ(node->GetChildren()->size(), 1u);
+        EXPECT_EQ((*node->GetChildren())[0]->ClassID(), ClassId::SkinNode);
+        EXPECT_FALSE(node->IsVisible()) << "hidden until a skeleton binds the skin";
+    }
 }
 
 }  // namespace
