@@ -5,12 +5,13 @@
 // detaches itself from the core's resource manager when it ends.
 
 #include "vexa/core.h"
+#include "vexa/mesh.h"
+#include "vexa/mesh_node.h"
+#include "vexa/skin.h"
 #include "vexa/counted.h"
 #include "vexa/resource.h"
 
 namespace Vexa {
-
-class IMeshNode;
 
 class CResourceCallback : public Counted<IResourceCallback> {
 public:
@@ -30,38 +31,44 @@ protected:
     int m_state;
 };
 
-// Delivers meshes to a mesh node's SetMesh.
-class CMeshResourceCallback final : public CResourceCallback {
+// Hands each delivery to the owner's Set operation, converted to Data: a
+// delivery of another type hands null, and an unload hands null too.
+template <class Owner, class Data, void (Owner::*Set)(Data*)>
+class CDeliveringCallback : public CResourceCallback {
 public:
-    CMeshResourceCallback(ICore* core, IMeshNode* owner) : CResourceCallback(core, 3), m_owner(owner) {}
+    CDeliveringCallback(ICore* core, Owner* owner, int state) : CResourceCallback(core, state), m_owner(owner) {}
 
-    // The centre and largest extent of the owner's world box.
-    bool GetLocation(Vector3& center, float& size) override;
-    IUnknow* GetOwner() override;
-    // A delivery that is no mesh hands null to the node.
-    int OnLoad(IUnknow* data) override;
-    int OnUnload() override;
+    IUnknow* GetOwner() override { return m_owner; }
+    int OnLoad(IUnknow* data) override {
+        m_state |= CallbackState::Delivered;
+        if (m_owner != nullptr) (m_owner->*Set)(dynamic_cast<Data*>(data));
+        return 0;
+    }
+    int OnUnload() override {
+        m_state &= ~CallbackState::Delivered;
+        if (m_owner != nullptr) (m_owner->*Set)(nullptr);
+        return 0;
+    }
     void ClearOwner() override { m_owner = nullptr; }
 
-private:
-    IMeshNode* m_owner;  // borrowed
+protected:
+    Owner* m_owner;  // borrowed
+};
+
+// Delivers meshes to a mesh node's SetMesh.
+class CMeshResourceCallback final : public CDeliveringCallback<IMeshNode, IMesh, &IMeshNode::SetMesh> {
+public:
+    CMeshResourceCallback(ICore* core, IMeshNode* owner) : CDeliveringCallback(core, owner, 3) {}
+    // The centre and largest extent of the owner's world box.
+    bool GetLocation(Vector3& center, float& size) override;
 };
 
 // Delivers skins to a mesh node's SetSkin.
-class CSkinResourceCallback final : public CResourceCallback {
+class CSkinResourceCallback final : public CDeliveringCallback<IMeshNode, ISkin2, &IMeshNode::SetSkin> {
 public:
-    CSkinResourceCallback(ICore* core, IMeshNode* owner) : CResourceCallback(core, 3), m_owner(owner) {}
-
+    CSkinResourceCallback(ICore* core, IMeshNode* owner) : CDeliveringCallback(core, owner, 3) {}
     // The owner's origin in the world, and a size of 50 (a character).
     bool GetLocation(Vector3& center, float& size) override;
-    IUnknow* GetOwner() override;
-    // A delivery that is no skin hands null to the node.
-    int OnLoad(IUnknow* data) override;
-    int OnUnload() override;
-    void ClearOwner() override { m_owner = nullptr; }
-
-private:
-    IMeshNode* m_owner;  // borrowed
 };
 
 }  // namespace Vexa

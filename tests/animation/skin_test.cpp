@@ -17,6 +17,7 @@ namespace Vexa {
 namespace {
 
 using TestKit::Bytes;
+using TestKit::LoadFromBytes;
 using TestKit::MemoryFile;
 
 // Two bones, a vertex moved by both, a vertex moved by none, one bind.
@@ -41,12 +42,6 @@ std::string LegBytes() {
     return b.data;
 }
 
-bool LoadBytes(CSkin* skin, const std::string& bytes) {
-    MemoryFile* file = new MemoryFile(bytes);
-    const bool ok = skin->Load(file);
-    file->Release();
-    return ok;
-}
 
 bool IsEmpty(const LSkin& skin) {
     return skin.second.empty() && skin.third.empty() && skin.boneNames.empty() && skin.influences.empty() &&
@@ -63,7 +58,7 @@ TEST(SkinFile, SaveWritesTheLayoutByteForByteAndLoadReadsItBack) {
     skin->Release();
 
     CSkin* loaded = new CSkin();
-    ASSERT_TRUE(LoadBytes(loaded, LegBytes()));
+    ASSERT_TRUE(LoadFromBytes(loaded, LegBytes()));
     EXPECT_EQ(loaded->second, "s");
     EXPECT_EQ(loaded->boneNames, (std::vector<std::string>{"hip", "knee"}));
     ASSERT_EQ(loaded->influences.size(), 2u);
@@ -93,8 +88,8 @@ TEST(SkinFile, TruncatedAndCorruptFilesLoadEmptyAndAnswerFalse) {
     const std::string whole = LegBytes();
     CSkin* skin = new CSkin();
     for (size_t length = 0; length < whole.size(); ++length) {
-        ASSERT_TRUE(LoadBytes(skin, whole));
-        EXPECT_FALSE(LoadBytes(skin, whole.substr(0, length))) << "cut at " << length;
+        ASSERT_TRUE(LoadFromBytes(skin, whole));
+        EXPECT_FALSE(LoadFromBytes(skin, whole.substr(0, length))) << "cut at " << length;
         EXPECT_TRUE(IsEmpty(*skin)) << "cut at " << length;
     }
     struct Case {
@@ -107,7 +102,7 @@ TEST(SkinFile, TruncatedAndCorruptFilesLoadEmptyAndAnswerFalse) {
         {"negative string length", Bytes().u16(0x8000).data + "xx"},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(LoadBytes(skin, c.bytes)) << c.what;
+        EXPECT_FALSE(LoadFromBytes(skin, c.bytes)) << c.what;
         EXPECT_TRUE(IsEmpty(*skin)) << c.what;
     }
     skin->Release();

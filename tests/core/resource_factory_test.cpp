@@ -33,11 +33,7 @@ void WriteTriangle(const char* path) {
     mesh->positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     mesh->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     mesh->faces = {{{0, 1, 2}}};
-    cFile* file = new cFile();
-    ASSERT_TRUE(file->Open(path, cFile::Mode::Create));
-    EXPECT_TRUE(mesh->Save(file));
-    file->Close();
-    file->Release();
+    EXPECT_TRUE(TestKit::SaveToFile(mesh, path));
     mesh->Release();
 }
 
@@ -145,11 +141,7 @@ TEST_F(ResourceFactoryTest, SkinsComeFreshWithoutANameAndLoadByName) {
     Start(true);
     CSkin* saved = new CSkin();
     saved->boneNames = {"hip", "knee"};
-    cFile* file = new cFile();
-    ASSERT_TRUE(file->Open("leg.skin", cFile::Mode::Create));
-    ASSERT_TRUE(saved->Save(file));
-    file->Close();
-    file->Release();
+    ASSERT_TRUE(TestKit::SaveToFile(saved, "leg.skin"));
     saved->Release();
 
     IFactoryManager* factories = (*m_core)->GetFactoryManager();

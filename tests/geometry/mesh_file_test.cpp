@@ -23,6 +23,7 @@ namespace Vexa {
 namespace {
 
 using TestKit::Bytes;
+using TestKit::LoadFromBytes;
 using TestKit::MemoryFile;
 
 // Two triangles of a unit square in z = 0, one texture channel, one colour
@@ -48,12 +49,6 @@ std::string Saved(CMesh* mesh) {
     return bytes;
 }
 
-bool LoadBytes(CMesh* mesh, const std::string& bytes) {
-    MemoryFile* file = new MemoryFile(bytes);
-    const bool ok = mesh->Load(file);
-    file->Release();
-    return ok;
-}
 
 TEST(MeshFile, SaveWritesTheIndexedFormByteForByte) {
     CMesh* mesh = SquareMesh();
@@ -97,7 +92,7 @@ TEST(MeshFile, LoadReadsThePlainFormAndTakesUnsetFlagsAsZero) {
     plain.box({-1, -1, -1}, {5, 5, 5});
 
     CMesh* mesh = new CMesh();
-    ASSERT_TRUE(LoadBytes(mesh, plain.data));
+    ASSERT_TRUE(LoadFromBytes(mesh, plain.data));
     EXPECT_EQ(mesh->name, "p");
     EXPECT_EQ(mesh->flags, 0u);
     ASSERT_EQ(mesh->subsets.size(), 1u);
@@ -123,7 +118,7 @@ TEST(MeshFile, SavedMeshLoadsBackEqual) {
     mesh->vertexTangents[0] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-0.0f, 1, 0}};
     const std::string bytes = Saved(mesh);
     CMesh* loaded = new CMesh();
-    ASSERT_TRUE(LoadBytes(loaded, bytes));
+    ASSERT_TRUE(LoadFromBytes(loaded, bytes));
     EXPECT_EQ(loaded->name, mesh->name);
     EXPECT_EQ(loaded->flags, LMesh::kIndexed);
     EXPECT_EQ(loaded->positions, mesh->positions);
@@ -148,7 +143,7 @@ TEST(MeshFile, SevenChannelsSaveFive) {
     mesh->faceTangents.resize(7);
     mesh->vertexTangents.resize(7);
     CMesh* loaded = new CMesh();
-    ASSERT_TRUE(LoadBytes(loaded, Saved(mesh)));
+    ASSERT_TRUE(LoadFromBytes(loaded, Saved(mesh)));
     EXPECT_EQ(loaded->texCoords.size(), 5u);
     EXPECT_EQ(loaded->faceTangents.size(), 5u);
     EXPECT_EQ(loaded->vertexTangents.size(), 5u);
@@ -224,7 +219,7 @@ TEST(MeshFile, EveryTruncationLoadsEmptyOrWithoutItsBoxAndAnswersFalse) {
         SCOPED_TRACE(cut);
         CMesh* mesh = new CMesh();
         mesh->positions.resize(9);  // content that a failed load must not keep
-        EXPECT_FALSE(LoadBytes(mesh, bytes.substr(0, cut)));
+        EXPECT_FALSE(LoadFromBytes(mesh, bytes.substr(0, cut)));
         if (cut < boxStart) {
             EXPECT_EQ(mesh->GetVertexCount(), 0);
             EXPECT_EQ(mesh->GetFaceCount(), 0);
@@ -299,7 +294,7 @@ TEST(MeshFile, CorruptFilesLoadEmptyAndAnswerFalse) {
     for (const Corruption& c : Corruptions()) {
         SCOPED_TRACE(c.what);
         CMesh* mesh = new CMesh();
-        EXPECT_FALSE(LoadBytes(mesh, c.bytes));
+        EXPECT_FALSE(LoadFromBytes(mesh, c.bytes));
         EXPECT_EQ(mesh->GetVertexCount(), 0);
         EXPECT_EQ(mesh->GetFaceCount(), 0);
         EXPECT_TRUE(mesh->subsets.empty());
@@ -314,7 +309,7 @@ TEST(MeshFile, EveryByteFlippedLoadsWithoutReadingOutOfBounds) {
             std::string corrupt = bytes;
             corrupt[i] = char(corrupt[i] ^ flip);
             CMesh* mesh = new CMesh();
-            LoadBytes(mesh, corrupt);
+            LoadFromBytes(mesh, corrupt);
             // Whatever loaded is safe to use.
             for (const MeshFace& face : mesh->faces)
                 for (int c = 0; c < 3; ++c) ASSERT_LT(face[c], mesh->positions.size());

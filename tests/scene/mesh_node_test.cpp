@@ -45,14 +45,6 @@ CMesh* NewSquare() {
     return mesh;
 }
 
-void SaveMesh(IMesh* mesh, const char* path) {
-    cFile* file = new cFile();
-    ASSERT_TRUE(file->Open(path, cFile::Mode::Create));
-    EXPECT_TRUE(mesh->Save(file));
-    file->Close();
-    file->Release();
-}
-
 class MeshNodeTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +58,7 @@ protected:
         ASSERT_NE((*m_core)->Get3Device(), nullptr);
         ASSERT_TRUE((*m_core)->Get3Device()->IsReady()) << "no OpenGL context";
         CMesh* square = NewSquare();
-        SaveMesh(square, "square.mesh");
+        ASSERT_TRUE(TestKit::SaveToFile(square, "square.mesh"));
         square->Release();
     }
     void TearDown() override {
@@ -271,11 +263,7 @@ TEST_F(MeshNodeTest, ASkinWithoutSkeletonHidesTheNodeAndItsSkinNodeGivesUp) {
 TEST_F(MeshNodeTest, ASkinPathIsRequestedAndTheSkinSharedByName) {
     CSkin* made = new CSkin();
     made->boneNames = {"hip"};
-    cFile* file = new cFile();
-    ASSERT_TRUE(file->Open("hero.skin", cFile::Mode::Create));
-    ASSERT_TRUE(made->Save(file));
-    file->Close();
-    file->Release();
+    ASSERT_TRUE(TestKit::SaveToFile(made, "hero.skin"));
     made->Release();
 
     CMeshNode* nodes[2];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "io/encoded_file.h"
+#include "vexa/data_sl.h"
 
 namespace Vexa::TestKit {
 
@@ -54,5 +55,13 @@ private:
     std::string m_bytes;
     size_t m_pos = 0;
 };
+
+// Loads data from a memory file holding bytes: what its Load answers.
+inline bool LoadFromBytes(IDataSL* data, std::string bytes) {
+    MemoryFile* file = new MemoryFile(std::move(bytes));
+    const bool ok = data->Load(file);
+    file->Release();
+    return ok;
+}
 
 }  // namespace Vexa::TestKit

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "io/file.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -39,6 +41,14 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+bool SaveToFile(IDataSL* data, const char* path) {
+    cFile* file = new cFile();
+    const bool saved = file->Open(path, cFile::Mode::Create) && data->Save(file);
+    file->Close();
+    file->Release();
+    return saved;
 }
 
 std::string TestModulePath(const std::string& name) { return std::string(VEXA_TEST_MODULE_DIR) + "/" + name + ".so"; }

@@ -6,6 +6,7 @@
 
 #include "scene/bounds/aabb.h"
 #include "vexa/counted.h"
+#include "vexa/data_sl.h"
 
 namespace Vexa::TestKit {
 
@@ -27,6 +28,9 @@ private:
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// Saves data into a new disk file at path; false when the file cannot be
+// made or the object refuses.
+bool SaveToFile(IDataSL* data, const char* path);
 
 // The full path of a test module built from tests/doubles/modules.
 std::string TestModulePath(const std::string& name);
