@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "animation/bone_animation.h"
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/resource.h"
@@ -19,6 +20,7 @@ namespace {
 
 IUnknow* NewMesh() { return new CMesh(); }
 IUnknow* NewSkin() { return new CSkin(); }
+IUnknow* NewBoneAnimation() { return new CBoneAnimation(); }
 
 // One row per resource data class: its empty data object and the resource
 // that loads it by name.
@@ -26,6 +28,7 @@ const std::vector<CResourceFactory::Entry>& ResourceClasses() {
     static const std::vector<CResourceFactory::Entry> table = {
         {ClassId::Mesh, &NewMesh, &NewDataResource<&NewMesh>},
         {ClassId::Skin, &NewSkin, &NewDataResource<&NewSkin>},
+        {ClassId::BoneAnimation, &NewBoneAnimation, &NewDataResource<&NewBoneAnimation>},
     };
     return table;
 }

@@ -18,7 +18,7 @@ namespace {
 
 using TestKit::Bytes;
 using TestKit::LoadFromBytes;
-using TestKit::MemoryFile;
+using TestKit::SavedBytes;
 
 // Two bones, a vertex moved by both, a vertex moved by none, one bind.
 CSkin* LegSkin() {
@@ -51,10 +51,7 @@ bool IsEmpty(const LSkin& skin) {
 TEST(SkinFile, SaveWritesTheLayoutByteForByteAndLoadReadsItBack) {
     CSkin* skin = LegSkin();
     EXPECT_EQ(skin->ClassID(), ClassId::Skin);
-    MemoryFile* file = new MemoryFile();
-    ASSERT_TRUE(skin->Save(file));
-    EXPECT_EQ(file->Bytes(), LegBytes());
-    file->Release();
+    EXPECT_EQ(SavedBytes(skin), LegBytes());
     skin->Release();
 
     CSkin* loaded = new CSkin();
@@ -85,26 +82,16 @@ TEST(SkinFile, ALoadedSkinIsNamedAfterItsFile) {
 }
 
 TEST(SkinFile, TruncatedAndCorruptFilesLoadEmptyAndAnswerFalse) {
-    const std::string whole = LegBytes();
     CSkin* skin = new CSkin();
-    for (size_t length = 0; length < whole.size(); ++length) {
-        ASSERT_TRUE(LoadFromBytes(skin, whole));
-        EXPECT_FALSE(LoadFromBytes(skin, whole.substr(0, length))) << "cut at " << length;
-        EXPECT_TRUE(IsEmpty(*skin)) << "cut at " << length;
-    }
-    struct Case {
-        const char* what;
-        std::string bytes;
-    };
-    const Case cases[] = {
-        {"bone count far past the bytes", Bytes().str("").str("").u32(0xFFFFFFFFu).str("a").data},
-        {"influence count far past the bytes", Bytes().str("").str("").u32(0).u32(1).u32(0x7FFFFFFFu).data},
-        {"negative string length", Bytes().u16(0x8000).data + "xx"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_FALSE(LoadFromBytes(skin, c.bytes)) << c.what;
-        EXPECT_TRUE(IsEmpty(*skin)) << c.what;
-    }
+    TestKit::ExpectBadBytesLoadEmpty(skin, LegBytes(),
+                                     {
+                                         {"bone count far past the bytes",
+                                          Bytes().str("").str("").u32(0xFFFFFFFFu).str("a").data},
+                                         {"influence count far past the bytes",
+                                          Bytes().str("").str("").u32(0).u32(1).u32(0x7FFFFFFFu).data},
+                                         {"negative string length", Bytes().u16(0x8000).data + "xx"},
+                                     },
+                                     [](const CSkin& loaded) { return IsEmpty(loaded); });
     skin->Release();
 }
 

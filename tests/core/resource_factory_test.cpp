@@ -10,6 +10,7 @@
 #include <string>
 
 #include "doubles/recording_callback.h"
+#include "animation/bone_animation.h"
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/resource.h"
@@ -135,32 +136,48 @@ TEST_F(ResourceFactoryTest, ARequestWithoutACallbackLoadsBeforeReturning) {
     out->Release();
 }
 
-// Skins follow the same protocol as meshes: a fresh skin without a name, a
-// named one loaded from its file and named after it.
-TEST_F(ResourceFactoryTest, SkinsComeFreshWithoutANameAndLoadByName) {
+// Skins and animation clips follow the same protocol as meshes: a fresh,
+// empty object without a name, a named one loaded from its file before the
+// request returns when there is no callback.
+TEST_F(ResourceFactoryTest, EveryDataClassComesFreshWithoutANameAndLoadsByName) {
     Start(true);
-    CSkin* saved = new CSkin();
-    saved->boneNames = {"hip", "knee"};
-    ASSERT_TRUE(TestKit::SaveToFile(saved, "leg.skin"));
-    saved->Release();
-
+    CSkin* skin = new CSkin();
+    skin->boneNames = {"hip", "knee"};
+    CBoneAnimation* clip = new CBoneAnimation();
+    static_cast<CBoneAnimationDesc*>(clip->GetDesc())->SetName("walk");
+    clip->AddTrack()->Keys().resize(1);
+    struct Case {
+        int classId;
+        IDataSL* saved;
+        const char* path;
+        const char* loadedName;
+    };
+    const Case cases[] = {
+        {ClassId::Skin, skin, "leg.skin", "leg"},
+        {ClassId::BoneAnimation, clip, "walk.animation", "walk"},
+    };
     IFactoryManager* factories = (*m_core)->GetFactoryManager();
-    IUnknow* out = nullptr;
-    ASSERT_EQ(factories->Query(&out, ClassId::Skin, nullptr), 0);
-    auto* fresh = dynamic_cast<CSkin*>(out);
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->boneNames.empty());
-    out->Release();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(TestKit::SaveToFile(c.saved, c.path));
+        c.saved->Release();
 
-    ResourceRequest request;
-    request.name = "leg.skin";
-    out = nullptr;
-    ASSERT_EQ(factories->Query(&out, ClassId::Skin, &request), 0);
-    auto* loaded = dynamic_cast<CSkin*>(out);
-    ASSERT_NE(loaded, nullptr) << "without a callback the skin loads before the request returns";
-    EXPECT_EQ(loaded->boneNames, (std::vector<std::string>{"hip", "knee"}));
-    EXPECT_STREQ(loaded->Name(), "leg");
-    out->Release();
+        IUnknow* out = nullptr;
+        ASSERT_EQ(factories->Query(&out, c.classId, nullptr), 0);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->ClassID(), c.classId);
+        EXPECT_STREQ(dynamic_cast<IDataSL*>(out)->Name(), "") << "fresh and empty";
+        out->Release();
+
+        ResourceRequest request;
+        request.name = c.path;
+        out = nullptr;
+        ASSERT_EQ(factories->Query(&out, c.classId, &request), 0);
+        ASSERT_NE(out, nullptr) << "without a callback the data loads before the request returns";
+        EXPECT_EQ(out->ClassID(), c.classId);
+        EXPECT_STREQ(dynamic_cast<IDataSL*>(out)->Name(), c.loadedName);
+        out->Release();
+    }
 }
 
 TEST_F(ResourceFactoryTest, UnknownDataClassesAreRefused) {

@@ -25,6 +25,7 @@ namespace {
 using TestKit::Bytes;
 using TestKit::LoadFromBytes;
 using TestKit::MemoryFile;
+using TestKit::SavedBytes;
 
 // Two triangles of a unit square in z = 0, one texture channel, one colour
 // channel, no subset.
@@ -41,18 +42,10 @@ CMesh* SquareMesh() {
     return mesh;
 }
 
-std::string Saved(CMesh* mesh) {
-    MemoryFile* file = new MemoryFile();
-    EXPECT_TRUE(mesh->Save(file));
-    std::string bytes = file->Bytes();
-    file->Release();
-    return bytes;
-}
-
 
 TEST(MeshFile, SaveWritesTheIndexedFormByteForByte) {
     CMesh* mesh = SquareMesh();
-    const std::string bytes = Saved(mesh);
+    const std::string bytes = SavedBytes(mesh);
 
     Bytes expected;
     expected.str("sq").u32(LMesh::kIndexed);
@@ -116,7 +109,7 @@ TEST(MeshFile, SavedMeshLoadsBackEqual) {
     CMesh* mesh = SquareMesh();
     mesh->faceTangents[0] = {{1, 0, 0}, {1, 0, 0}};
     mesh->vertexTangents[0] = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {-0.0f, 1, 0}};
-    const std::string bytes = Saved(mesh);
+    const std::string bytes = SavedBytes(mesh);
     CMesh* loaded = new CMesh();
     ASSERT_TRUE(LoadFromBytes(loaded, bytes));
     EXPECT_EQ(loaded->name, mesh->name);
@@ -131,7 +124,7 @@ TEST(MeshFile, SavedMeshLoadsBackEqual) {
     EXPECT_EQ(0, std::memcmp(loaded->faces.data(), mesh->faces.data(), 12));
     EXPECT_EQ(0, std::memcmp(loaded->colorFaces.data(), mesh->colorFaces.data(), 12));
     // Saving what was loaded gives the same bytes again.
-    EXPECT_EQ(Saved(loaded), bytes);
+    EXPECT_EQ(SavedBytes(loaded), bytes);
     mesh->Release();
     loaded->Release();
 }
@@ -143,7 +136,7 @@ TEST(MeshFile, SevenChannelsSaveFive) {
     mesh->faceTangents.resize(7);
     mesh->vertexTangents.resize(7);
     CMesh* loaded = new CMesh();
-    ASSERT_TRUE(LoadFromBytes(loaded, Saved(mesh)));
+    ASSERT_TRUE(LoadFromBytes(loaded, SavedBytes(mesh)));
     EXPECT_EQ(loaded->texCoords.size(), 5u);
     EXPECT_EQ(loaded->faceTangents.size(), 5u);
     EXPECT_EQ(loaded->vertexTangents.size(), 5u);
@@ -207,7 +200,7 @@ struct Fixture {
 
 Fixture SavedSquare() {
     CMesh* mesh = SquareMesh();
-    Fixture fixture{Saved(mesh), {}};
+    Fixture fixture{SavedBytes(mesh), {}};
     mesh->Release();
     return fixture;
 }

@@ -1,0 +1,65 @@
+#pragma once
+// Bone animation clips (class id 25): a description (name, rate, duration)
+// and one keyframe track per bone. Clips are shared data, loaded as
+// animation resources; skeletons play them by handing each track to the
+// bone of the same name.
+
+#include <string>
+#include <vector>
+
+#include "vexa/data_sl.h"
+#include "vexa/math/matrix4.h"
+#include "vexa/math/transform.h"
+
+namespace Vexa {
+
+class IBoneAnimationData;
+
+// A keyframe is a decomposed transform (rotation, translation, scale: 40
+// bytes, stored raw).
+using Keyframe = Transform;
+
+// The numeric part of a clip description, in memory order.
+struct BoneAnimationTiming {
+    float duration = 0.0f;  // seconds
+    int32_t rate = 0;
+};
+
+class VEXA_INTERFACE IBoneAnimationDesc : public IDataSL {
+public:
+    // The description's numbers (borrowed, live as long as the description).
+    virtual BoneAnimationTiming* Timing() = 0;
+    // The integer rate as a float.
+    virtual float GetRate() = 0;
+    virtual float GetDuration() = 0;
+};
+
+class VEXA_INTERFACE IBoneAnimationData : public IDataSL {
+public:
+    // The bone name of the track (borrowed).
+    virtual std::string* BoneName() = 0;
+    virtual IBoneAnimationDesc* GetDesc() = 0;
+    // Distance / duration.
+    virtual float GetSpeed() = 0;
+    // The length of the (x, y) part of the translation from the first key
+    // to the last.
+    virtual float GetDistance() = 0;
+    // The keyframe at time seconds, interpolated between the two nearest
+    // keys (translation and scale linearly, rotation spherically); the
+    // keys wrap around after the last. False, leaving out alone, for a
+    // track without keys, a clip without duration or a time that is no
+    // number.
+    virtual bool Sample(Keyframe* out, float time) = 0;
+};
+
+using BoneTrackList = std::vector<IBoneAnimationData*>;
+
+class VEXA_INTERFACE IBoneAnimation : public IDataSL {
+public:
+    // The description (borrowed).
+    virtual IBoneAnimationDesc* GetDesc() = 0;
+    // The tracks, one reference held on each by the clip (borrowed).
+    virtual BoneTrackList* GetTracks() = 0;
+};
+
+}  // namespace Vexa
