@@ -274,7 +274,11 @@ TEST_F(MeshNodeTest, ASkinPathIsRequestedAndTheSkinSharedByName) {
         node->RequestResources();
         EXPECT_TRUE(node->GetChildren()->empty()) << "nothing delivered before the frame";
     }
-    Manager()->Update();
+    // Time enough for both files on one frame, also in slow builds.
+    ResourceBudget budget;
+    budget.frameMilliseconds = 60000;
+    Manager()->SetBudget(&budget);
+    EXPECT_EQ(Manager()->Update(), 2) << "the mesh and the skin";
     IResource* resource = Manager()->Find("hero.skin");
     ASSERT_NE(resource, nullptr);
     auto* skin = dynamic_cast<CSkin*>(resource->GetData());
