@@ -30,9 +30,11 @@ void SetInstanceMetatable(luabind::detail::class_rep* cls, int registryRef) {
     cls->*MemberOf(InstanceMetatableMember{}) = registryRef;
 }
 
-// Pushes a new table with the entries of the table at index.
+// Pushes a new table with the entries of the metatable at index. Its slot 1,
+// luabind's instance tag read on every argument check, goes to the array
+// part.
 void PushCopy(lua_State* L, int index) {
-    lua_newtable(L);
+    lua_createtable(L, 1, 32);
     lua_pushnil(L);
     while (lua_next(L, index) != 0) {
         lua_pushvalue(L, -2);
