@@ -87,6 +87,15 @@ int CallReplaced(lua_State* L) {
     return lua_gettop(L);
 }
 
+luabind::detail::object_rep* NewInstance(lua_State* L) {
+    luabind::detail::object_rep* instance = luabind::detail::get_instance(L, 1);
+    if (instance == nullptr || instance->crep() != lua_touserdata(L, lua_upvalueindex(kClassRep))) return nullptr;
+    // A record without a holder answers every class with -1.
+    return instance->get_instance(instance->crep()->classes().get(instance->crep()->type())).second == -1
+               ? instance
+               : nullptr;
+}
+
 FastClass::FastClass(lua_State* L_, const std::type_info& type) : L(L_), m_top(lua_gettop(L_)) {
     m_class = luabind::detail::class_registry::get_registry(L)->find_class(type);
     if (m_class == nullptr) throw std::runtime_error(std::string("fast paths for an unregistered class ") + type.name());

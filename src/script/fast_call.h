@@ -72,25 +72,36 @@ private:
     T m_value;
 };
 
+// Stores a copy of value in a luabind instance record that holds nothing
+// yet. The holder lives in the record's own buffer: no heap block, and
+// nothing for a finalizer to free.
+template <class T>
+void SetInlineValue(luabind::detail::object_rep* instance, const T& value) {
+    static_assert(sizeof(InlineValueHolder<T>) <= sizeof(luabind::detail::object_rep) - 3 * sizeof(void*),
+                  "the holder fits the instance record's own buffer");
+    void* storage = instance->allocate(sizeof(InlineValueHolder<T>));
+    instance->set_instance(new (storage) InlineValueHolder<T>(value));
+}
+
 // Pushes a new script value of the running fast path's class holding a copy
 // of value. Its metatable has no finalizer: nothing of it lives outside the
-// Lua allocation.
+// Lua allocation. (luabind's dependency policies would need one to drop
+// their registry entries; the engine binds none.)
 template <class T>
 void PushValue(lua_State* L, const T& value) {
     using luabind::detail::object_rep;
     auto* cls = static_cast<luabind::detail::class_rep*>(lua_touserdata(L, lua_upvalueindex(kClassRep)));
-    auto* instance = new (lua_newuserdata(L, sizeof(object_rep))) object_rep(nullptr, cls);
-    // Without a finalizer a holder too big for the record's own buffer
-    // would leak the heap block allocate() falls back to.
-    static_assert(sizeof(InlineValueHolder<T>) <= sizeof(object_rep) - 3 * sizeof(void*),
-                  "the holder fits the instance record's own buffer");
-    void* storage = instance->allocate(sizeof(InlineValueHolder<T>));
-    instance->set_instance(new (storage) InlineValueHolder<T>(value));
+    SetInlineValue(new (lua_newuserdata(L, sizeof(object_rep))) object_rep(nullptr, cls), value);
     lua_pushvalue(L, lua_upvalueindex(kClassTable));
     lua_setfenv(L, -2);
     lua_pushvalue(L, lua_upvalueindex(kValueMetatable));
     lua_setmetatable(L, -2);
 }
+
+// The instance record that luabind's class call made for the running
+// constructor fast path (stack slot 1) when it holds nothing yet; nullptr
+// for anything else, such as __init called on a value that exists.
+luabind::detail::object_rep* NewInstance(lua_State* L);
 
 // Gives a bound class's instances a metatable of their own, a copy of
 // luabind's shared instance metatable, so that fast operators can sit in it;

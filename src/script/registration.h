@@ -36,7 +36,7 @@ luabind::scope RegisterFiles();         // IFile, CFile, CNullFile, GetWorkDirec
 
 // Hand-written fast paths of the hottest bound math (script/fast_<area>.cpp,
 // see script/fast_call.h), installed over what the registration bound.
-void InstallVectorFastPaths(lua_State* L);       // Vec2, Vec3, Vec4 + - * /
+void InstallVectorFastPaths(lua_State* L);       // Vec2, Vec3, Vec4, Quat constructors; + - * /
 void InstallTransformFastPaths(lua_State* L);    // Transform:SetPosition, SetScale, SetQuaternion
 void InstallMathFunctionFastPaths(lua_State* L); // Vec3Normalize, QuatNormalize
 
