@@ -6,6 +6,8 @@
 
 #include <luabind/scope.hpp>
 
+struct lua_State;
+
 namespace Vexa::Script {
 
 luabind::scope RegisterObjectModel();   // IUnknow, IDataSL
@@ -31,5 +33,11 @@ luabind::scope RegisterLogicSystem();   // ILogicSystem, QueryResourceArg, ITime
 luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
 luabind::scope RegisterCasts();         // the To... casts
 luabind::scope RegisterFiles();         // IFile, CFile, CNullFile, GetWorkDirectory, ANSItoUTF8
+
+// Hand-written fast paths of the hottest bound math (script/fast_<area>.cpp,
+// see script/fast_call.h), installed over what the registration bound.
+void InstallVectorFastPaths(lua_State* L);       // Vec2, Vec3, Vec4, Quat constructors; + - * /
+void InstallTransformFastPaths(lua_State* L);    // Transform:SetPosition, SetScale, SetQuaternion
+void InstallMathFunctionFastPaths(lua_State* L); // Vec3Normalize, QuatNormalize
 
 }  // namespace Vexa::Script

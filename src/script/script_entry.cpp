@@ -68,6 +68,9 @@ void OpenEngine(lua_State* L) {
         RegisterGlobals(),
         RegisterCasts()
     ];
+    InstallVectorFastPaths(L);
+    InstallTransformFastPaths(L);
+    InstallMathFunctionFastPaths(L);
     MarkRegistered(L);
     ScriptModule::Instance().SetState(L);
 }

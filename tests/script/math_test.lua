@@ -98,6 +98,79 @@ t.case("vector operators", function()
   for _, case in ipairs(cases) do check(case[2], case[3], case[1]) end
 end)
 
+t.case("vector operators on every vector class, with a vector or a number", function()
+  local names = { "x", "y", "z", "w" }
+  local classes = {
+    { "Vec2", Vec2, { 1, 2 }, { 4, 8 } },
+    { "Vec3", Vec3, { 1, 2, 3 }, { 4, 8, 16 } },
+    { "Vec4", Vec4, { 1, 2, 3, 4 }, { 4, 8, 16, 32 } },
+  }
+  local operators = {
+    { "+", function(a, b) return a + b end },
+    { "-", function(a, b) return a - b end },
+    { "*", function(a, b) return a * b end },
+    { "/", function(a, b) return a / b end },
+  }
+  for _, class in ipairs(classes) do
+    local name, new, left, right = class[1], class[2], class[3], class[4]
+    local a, b = new(unpack(left)), new(unpack(right))
+    for _, op in ipairs(operators) do
+      local byVector, byNumber = op[2](a, b), op[2](a, 4)
+      for i, component in ipairs(left) do
+        local field = names[i]
+        t.eq(byVector[field], op[2](component, right[i]), name .. " " .. op[1] .. " " .. name .. " " .. field)
+        t.eq(byNumber[field], op[2](component, 4), name .. " " .. op[1] .. " number " .. field)
+      end
+      t.eq(a == new(unpack(left)), true, name .. " " .. op[1] .. " leaves its operand")
+    end
+  end
+end)
+
+t.case("operator results are script values like any other", function()
+  local a, b = Vec3(1, 2, 3), Vec3(4, 5, 6)
+  local sum = a + b
+  t.truthy(not rawequal(sum, a) and not rawequal(sum, b), "a new value")
+  t.eq(sum == Vec3(5, 7, 9), true, "equal to a constructed value")
+  t.eq(Vec3(5, 7, 9) == sum, true, "equal the other way round")
+  t.eq(sum == Vec4(5, 7, 9, 0), false, "unequal to another class")
+  t.eq(sum == a + b, true, "equal to another result")
+  t.truthy(tostring(sum):find("^Vec3 object"), "tostring " .. tostring(sum))
+  sum.x = 10
+  t.eq(sum.x, 10, "property written")
+  sum.tag = "kept"
+  t.eq(sum.tag, "kept", "a value kept on the instance")
+  vec3Near(sum * Mat4(), 10, 7, 9, 0, "luabind's Vec3 * Mat4")
+  t.eq(Mat3(sum, a - b, b / 2)._11, 10, "luabind's Mat3 constructor")
+  local out = Vec3()
+  t.truthy(rawequal(Vec3Normalize(out, sum - sum + Vec3(0, 2, 0)), out), "Vec3Normalize")
+  t.eq(out.y, 1, "normalised")
+  local tr = Transform()
+  tr:SetPosition(a + 1)
+  tr:SetScale((a + b) * 2)
+  t.eq(tr:GetPosition() == Vec3(2, 3, 4), true, "SetPosition")
+  t.eq(tr:GetScale() == Vec3(10, 14, 18), true, "SetScale")
+  local kept = {}
+  for i = 1, 300 do kept[i] = Vec2(i) * 2 + Vec2(1) end
+  collectgarbage("collect")
+  for i = 1, 300 do t.eq(kept[i].y, 2 * i + 1, "kept result " .. i) end
+end)
+
+t.case("Transform instances keep values of their own", function()
+  local tr, other = Transform(), Transform()
+  tr.name = "root"
+  t.eq(tr.name, "root", "value kept")
+  t.eq(other.name, nil, "not on another instance")
+  t.eq(tr.Missing, nil, "a name nothing defines")
+  tr:SetPosition(Vec3(1, 2, 3))
+  t.eq(tr:GetPosition() == Vec3(1, 2, 3), true, "methods still found")
+  other.GetPosition = function() return "own" end
+  t.eq(other:GetPosition(), "own", "an instance's own function comes first")
+  t.eq(Transform():GetPosition() == Vec3(), true, "the class keeps its method")
+  t.eq(tr == tr, true, "a Transform is itself")
+  t.eq(tr == other, false, "two Transforms")
+  t.truthy(tostring(tr):find("^Transform object"), "tostring " .. tostring(tr))
+end)
+
 t.case("operators make new values", function()
   local a = Vec3(1, 2, 3)
   local b = a + 0
@@ -296,18 +369,35 @@ t.case("wrong arguments raise errors", function()
     { "Vec3 + nil", function() return v + nil end },
     { "number * Vec3", function() return 2 * v end },
     { "Vec3 + Vec2", function() return v + Vec2(1) end },
+    { "Vec2 - nil", function() return Vec2(1) - nil end },
+    { "Vec2 / Vec3", function() return Vec2(1) / v end },
+    { "Vec4 + a numeric string", function() return Vec4(1) + "2" end },
+    { "number - Vec4", function() return 1 - Vec4(1) end },
+    { "Vec4 / Quat", function() return Vec4(1) / Quat() end },
+    { "Vec3 - Transform", function() return v - Transform() end },
     { "Vec2 * Mat4", function() return Vec2(1) * Mat4() end },
     { "Mat4 + Vec3", function() return Mat4() + v end },
     { "Mat3 * Mat4", function() return Mat3() * Mat4() end },
     { "Quat + Quat", function() return Quat() + Quat() end, "no __add operator" },
     { "Vec3 from a string", function() return Vec3("a") end },
     { "Vec3 with two numbers", function() return Vec3(1, 2) end },
+    { "Vec3 from nil", function() return Vec3(nil) end },
+    { "Vec2 with three numbers", function() return Vec2(1, 2, 3) end },
+    { "Vec4 from a numeric string", function() return Vec4("1") end },
+    { "Quat from one number", function() return Quat(1) end },
+    { "Quat with a nil component", function() return Quat(1, 2, nil, 4) end },
     { "Mat4 from Vec3 columns", function() return Mat4(v, v, v, v) end },
     { "Mat2 from nil columns", function() return Mat2(nil, nil) end },
     { "property set to a string", function() v.x = "abc" end },
     { "Vec3Normalize into nil", function() return Vec3Normalize(nil, v) end },
     { "Vec3Normalize of nil", function() return Vec3Normalize(Vec3(), nil) end },
     { "QuatNormalize of a Vec4", function() return QuatNormalize(Quat(), Vec4(1)) end },
+    { "QuatNormalize into nil", function() return QuatNormalize(nil, Quat()) end },
+    { "QuatNormalize of nothing", function() return QuatNormalize(Quat()) end },
+    { "Vec3Normalize of nothing", function() return Vec3Normalize(Vec3()) end },
+    { "Vec3Normalize into a number", function() return Vec3Normalize(1, v) end },
+    { "Vec3Normalize into a Vec4", function() return Vec3Normalize(Vec4(), v) end },
+    { "Vec3Normalize with three values", function() return Vec3Normalize(Vec3(), v, v) end },
     { "QuatFromAxisAngle without angle", function() return QuatFromAxisAngle(Quat(), v) end },
     { "QuatToAxisAngle into nil", function() return QuatToAxisAngle(nil, Quat()) end },
     { "QuatToMatrix of nil", function() return QuatToMatrix(nil, Quat()) end },
@@ -320,6 +410,16 @@ t.case("wrong arguments raise errors", function()
     { "method of a nil value", function() local tr; return tr:ToMatrix() end, "attempt to index" },
     { "method with another class as self", function() local tr = Transform(); return tr.ToMatrix(v) end },
     { "SetPosition(nil)", function() Transform():SetPosition(nil) end },
+    { "SetPosition()", function() Transform():SetPosition() end },
+    { "SetPosition of a number", function() Transform():SetPosition(3) end },
+    { "SetPosition of a Vec4", function() Transform():SetPosition(Vec4(1)) end },
+    { "SetPosition with two values", function() Transform():SetPosition(v, v) end },
+    { "SetPosition with nil self", function() local tr = Transform(); tr.SetPosition(nil, v) end },
+    { "SetPosition with a Vec3 as self", function() local tr = Transform(); tr.SetPosition(v, v) end },
+    { "SetScale(nil)", function() Transform():SetScale(nil) end },
+    { "SetScale of a Quat", function() Transform():SetScale(Quat()) end },
+    { "SetQuaternion of a Vec4", function() Transform():SetQuaternion(Vec4()) end },
+    { "SetQuaternion()", function() Transform():SetQuaternion() end },
     { "FromMatrix of a Mat3", function() return Transform():FromMatrix(Mat3()) end },
     { "Slerp without t", function() return Transform():Slerp(Transform()) end },
   }
