@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "vexa/core.h"
@@ -33,7 +34,6 @@ public:
         kUpdate = 1,   // Update and everything its UpdateTM reaches
         kCull = 2,     // Cull
         kCollect = 4,  // CollectVisible and GetAABB
-        kKnown = 128,
     };
     uint8_t Of(INode3D* node);
 
@@ -53,6 +53,13 @@ public:
     ~CNodeBase() override;
     CNodeBase(const CNodeBase&) = delete;
     CNodeBase& operator=(const CNodeBase&) = delete;
+
+    // Nodes start on a cache line, so that the fields the per-frame walks
+    // read (the first 248 bytes, see the record below) take four lines, and
+    // the first line alone when no matrix changes.
+    static constexpr std::size_t kLineSize = 64;
+    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t(kLineSize)); }
+    static void operator delete(void* p) { ::operator delete(p, std::align_val_t(kLineSize)); }
 
     // IDataSL
     IDataSL* Copy() override { return nullptr; }
@@ -143,8 +150,9 @@ protected:
     // The common node record. What the per-frame walks touch comes first,
     // right after the table pointer and the count, so that a walk reads the
     // first 248 bytes of a node and no more: the dirty mask, the children,
-    // the flags, the cull stamp and the parent in the first cache line, then
-    // the local, node and object matrices.
+    // the flags, the cull stamp and the parent within the first 56 bytes (all
+    // a walk reads when no matrix changes), then the local, node and object
+    // matrices.
     int32_t m_dirtyMask = 255;
     NodeList m_children;
     bool m_visible = true;

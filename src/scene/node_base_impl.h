@@ -37,9 +37,8 @@ inline bool ReadVector(IFile* file, Vector3* v) { return file->Read(v, sizeof *v
 // A file that only counts what is written to it: the measuring pass of Save.
 inline bool IsMeasuring(IFile* file) { return file->ClassID() == ClassId::NullFile; }
 
-// Asks for the part of a node the walks use (the first 248 bytes, up to five
-// cache lines as the allocator places it) ahead of its turn: only the first
-// line when no matrix will be computed.
+// Asks for the part of a node the walks use (its first four cache lines)
+// ahead of its turn: only the first line when no matrix will be computed.
 inline void PrefetchNode(const void* node, bool matrices) {
     const char* p = static_cast<const char*>(node);
     __builtin_prefetch(p);
@@ -47,7 +46,6 @@ inline void PrefetchNode(const void* node, bool matrices) {
     __builtin_prefetch(p + 64, 1);
     __builtin_prefetch(p + 128, 1);
     __builtin_prefetch(p + 192, 1);
-    __builtin_prefetch(p + 247, 1);
 }
 
 }  // namespace NodeDetail
