@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <string>
 
 #include "vexa/core.h"
@@ -22,6 +21,9 @@
 namespace Vexa {
 
 class CVolumeScreen;
+
+// Which of the walked fields of a node (its first 248 bytes) a walk reads.
+enum class NodeLines { kFirst, kObject, kAll };
 
 // What the per-frame walks may do for a node without virtual calls: which
 // walks its class runs entirely with the base code of the plain node classes
@@ -53,13 +55,6 @@ public:
     ~CNodeBase() override;
     CNodeBase(const CNodeBase&) = delete;
     CNodeBase& operator=(const CNodeBase&) = delete;
-
-    // Nodes start on a cache line, so that the fields the per-frame walks
-    // read (the first 248 bytes, see the record below) take four lines, and
-    // the first line alone when no matrix changes.
-    static constexpr std::size_t kLineSize = 64;
-    static void* operator new(std::size_t size) { return ::operator new(size, std::align_val_t(kLineSize)); }
-    static void operator delete(void* p) { ::operator delete(p, std::align_val_t(kLineSize)); }
 
     // IDataSL
     IDataSL* Copy() override { return nullptr; }
@@ -205,7 +200,7 @@ private:
     // Ask for the memory a walk over the children reads before it reads it:
     // every child at the start, and before child i's turn the child list of
     // the next child.
-    void PrefetchChildren(bool matrices);
+    void PrefetchChildren(NodeLines lines);
     void PrefetchAhead(std::size_t i, NodeWalkClasses* classes);
 
     bool SaveRecord(IFile* file);

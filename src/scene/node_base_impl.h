@@ -37,15 +37,23 @@ inline bool ReadVector(IFile* file, Vector3* v) { return file->Read(v, sizeof *v
 // A file that only counts what is written to it: the measuring pass of Save.
 inline bool IsMeasuring(IFile* file) { return file->ClassID() == ClassId::NullFile; }
 
-// Asks for the part of a node the walks use (its first four cache lines)
-// ahead of its turn: only the first line when no matrix will be computed.
-inline void PrefetchNode(const void* node, bool matrices) {
+// Asks for the part of a node a walk uses ahead of its turn: the first line
+// always, the object matrix (bytes 184 to 247) for a box test, all of the
+// first 248 bytes when the matrices are computed. Nodes lie wherever the
+// allocator puts them, so the addresses are the fields' own, not whole lines.
+inline void PrefetchNode(const void* node, NodeLines lines) {
     const char* p = static_cast<const char*>(node);
     __builtin_prefetch(p);
-    if (!matrices) return;
-    __builtin_prefetch(p + 64, 1);
-    __builtin_prefetch(p + 128, 1);
-    __builtin_prefetch(p + 192, 1);
+    if (lines == NodeLines::kObject) {
+        __builtin_prefetch(p + 184);
+        __builtin_prefetch(p + 247);
+    } else if (lines == NodeLines::kAll) {
+        // The node and object matrices are written.
+        __builtin_prefetch(p + 64, 1);
+        __builtin_prefetch(p + 128, 1);
+        __builtin_prefetch(p + 192, 1);
+        __builtin_prefetch(p + 247, 1);
+    }
 }
 
 }  // namespace NodeDetail
@@ -320,7 +328,7 @@ template <class I>
 void CNodeBase<I>::UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes) {
     using NodeDetail::AsBase;
     const bool dirty = (flags & 0xFFu) != 0;
-    PrefetchChildren(dirty);
+    PrefetchChildren(dirty ? NodeLines::kAll : NodeLines::kFirst);
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
         PrefetchAhead(i, classes);
@@ -342,8 +350,8 @@ void CNodeBase<I>::UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNo
 }
 
 template <class I>
-void CNodeBase<I>::PrefetchChildren(bool matrices) {
-    for (INode3D* child : m_children) NodeDetail::PrefetchNode(child, matrices);
+void CNodeBase<I>::PrefetchChildren(NodeLines lines) {
+    for (INode3D* child : m_children) NodeDetail::PrefetchNode(child, lines);
 }
 
 template <class I>
@@ -365,7 +373,7 @@ bool CNodeBase<I>::Cull(int stamp) {
 template <class I>
 void CNodeBase<I>::CullChildren(int stamp, NodeWalkClasses* classes) {
     using NodeDetail::AsBase;
-    PrefetchChildren(false);
+    PrefetchChildren(NodeLines::kFirst);
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
         PrefetchAhead(i, classes);
@@ -434,7 +442,7 @@ void CNodeBase<I>::CollectFrom(NodeList* out, IAABB* volume, int flags, INodeFil
     if ((flags & 1) != 0 && volume != nullptr && (filter == nullptr || filter->Accept(Self())) &&
         BoxMeets(volume, screen, boxIsBase))
         out->push_back(Self());
-    PrefetchChildren(true);
+    PrefetchChildren(NodeLines::kObject);
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         INode3D* child = m_children[i];
         PrefetchAhead(i, classes);
