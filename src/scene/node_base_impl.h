@@ -328,10 +328,11 @@ template <class I>
 void CNodeBase<I>::UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes) {
     using NodeDetail::AsBase;
     const bool dirty = (flags & 0xFFu) != 0;
-    PrefetchChildren(dirty ? NodeLines::kAll : NodeLines::kFirst);
+    PrefetchChildren(NodeLines::kFirst);
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
         PrefetchAhead(i, classes);
+        if (dirty && i + 1 < m_children.size()) NodeDetail::PrefetchNode(m_children[i + 1], NodeLines::kAll);
         // A child of the plain classes below this node is updated from this
         // node's matrix: what its GetParentNodeTM would read.
         if (ownNodeTM && (classes->Of(child) & NodeWalkClasses::kUpdate) != 0 && AsBase(child)->m_parent == Self()) {
