@@ -10,6 +10,7 @@
 // reference unless it is the node itself. Parent, core and XML element are
 // borrowed.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,34 @@
 #include "vexa/node.h"
 
 namespace Vexa {
+
+class CVolumeScreen;
+
+// Which of the walked fields of a node (its first 248 bytes) a walk reads.
+enum class NodeLines { kFirst, kObject, kAll };
+
+// What the per-frame walks may do for a node without virtual calls: which
+// walks its class runs entirely with the base code of the plain node classes
+// (CNodeBase<INode3D>), read from the class's table of operations. A walk
+// makes one and hands it down; it remembers the last few classes it met, so
+// the tables are read once per class and walk.
+class NodeWalkClasses {
+public:
+    enum : uint8_t {
+        kUpdate = 1,   // Update and everything its UpdateTM reaches
+        kCull = 2,     // Cull
+        kCollect = 4,  // CollectVisible and GetAABB
+    };
+    uint8_t Of(INode3D* node);
+
+private:
+    static uint8_t Read(INode3D* node);
+
+    static constexpr int kSize = 4;
+    const void* m_types[kSize] = {};
+    uint8_t m_bits[kSize] = {};
+    int m_next = 0;
+};
 
 template <class Interface>
 class CNodeBase : public Counted<Interface> {
@@ -113,40 +142,74 @@ protected:
     const Vector3& BoxMin() const { return m_boxMin; }
     const Vector3& BoxMax() const { return m_boxMax; }
 
-    // The common node record (the children moved up beside the dirty mask).
-    int32_t m_reserved = 0;
-    ICore* m_core;
-    int32_t m_cullStamp = 0;
-    INode3D* m_parent = nullptr;
-    INode3D* m_ghost;
-    bool m_visible = true;
-    short m_loadFlags = static_cast<short>(0xFFFF);
-    uint32_t m_id;
-    int32_t m_tag = 0;
-    int32_t m_group = 0;
+    // The common node record. What the per-frame walks touch comes first,
+    // right after the table pointer and the count, so that a walk reads the
+    // first 248 bytes of a node and no more: the dirty mask, the children,
+    // the flags, the cull stamp and the parent within the first 56 bytes (all
+    // a walk reads when no matrix changes), then the local, node and object
+    // matrices.
     int32_t m_dirtyMask = 255;
-    // Next to the dirty mask: the per-frame walks touch little else.
     NodeList m_children;
-    std::string m_name;
-    MatriX4 m_localTM;
-    MatriX4 m_offsetTM;
-    MatriX4 m_nodeTM;
-    MatriX4 m_objectTM;
+    bool m_visible = true;
     // Most nodes have no offset: their object matrix is their node matrix,
     // without a second product per update.
     bool m_offsetIsIdentity = true;
     bool m_isRoot = false;
+    int32_t m_cullStamp = 0;
+    INode3D* m_parent = nullptr;
+    MatriX4 m_localTM;
+    MatriX4 m_nodeTM;
+    MatriX4 m_objectTM;
+    int32_t m_reserved = 0;
+    ICore* m_core;
+    INode3D* m_ghost;
+    short m_loadFlags = static_cast<short>(0xFFFF);
+    uint32_t m_id;
+    int32_t m_tag = 0;
+    int32_t m_group = 0;
+    std::string m_name;
+    MatriX4 m_offsetTM;
     IMyXMLNode* m_xml = nullptr;
     Vector3 m_boxMin;
     Vector3 m_boxMax;
     int32_t m_userData = 0;
 
 private:
+    // The walks run the base's code for a child of another node class
+    // directly (see NodeWalkClasses).
+    template <class>
+    friend class CNodeBase;
+
+    // The base's Update, Cull and CollectVisible below this node, with its
+    // own part already done: children whose class runs the base's code for
+    // the walk are walked here without virtual calls, the others through
+    // their own operation. ownNodeTM: m_nodeTM is what GetNodeTM answers.
+    void UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes);
+    void CullChildren(int stamp, NodeWalkClasses* classes);
+    // boxIsBase: the node's GetAABB is the base's (the screen may answer
+    // for its box).
+    void CollectFrom(NodeList* out, IAABB* volume, int flags, INodeFilter* filter, const CVolumeScreen& screen,
+                     bool boxIsBase, NodeWalkClasses* classes);
+    // The base's Update of a child whose class runs the base's code for it,
+    // parentTM being what its GetParentNodeTM answers.
+    void UpdateAsChild(DC_CONTEXT* dc, unsigned int flags, const MatriX4& parentTM, NodeWalkClasses* classes);
+    // Whether the node's class runs the base's GetNodeTM and GetAABB.
+    bool RunsBaseNodeTM();
+    bool RunsBaseBox();
+    bool BoxMeets(IAABB* volume, const CVolumeScreen& screen, bool boxIsBase);
+    // Ask for the memory a walk over the children reads before it reads it:
+    // every child at the start, and before child i's turn the child list of
+    // the next child.
+    void PrefetchChildren(NodeLines lines);
+    void PrefetchAhead(std::size_t i, NodeWalkClasses* classes);
+
     bool SaveRecord(IFile* file);
     bool LoadRecord(IFile* file);
     bool LoadChildren(IFile* file);
     bool IsAncestorOrSelf(INode3D* node);
     void OffsetChanged();
+    // The object matrix from the node matrix and the offset.
+    void DeriveObjectTM();
 };
 
 }  // namespace Vexa

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
+#include <typeinfo>
 
 #include "io/null_file.h"
 #include "io/xml_helper.h"
 #include "scene/bounds/aabb.h"
+#include "scene/bounds/volume_screen.h"
 #include "scene/node_base.h"
 #include "scene/node_support.h"
 #include "vexa/class_ids.h"
@@ -34,6 +36,97 @@ inline bool ReadVector(IFile* file, Vector3* v) { return file->Read(v, sizeof *v
 
 // A file that only counts what is written to it: the measuring pass of Save.
 inline bool IsMeasuring(IFile* file) { return file->ClassID() == ClassId::NullFile; }
+
+// Asks for the part of a node a walk uses ahead of its turn: the first line
+// always, the object matrix (bytes 184 to 247) for a box test, all of the
+// first 248 bytes when the matrices are computed. Nodes lie wherever the
+// allocator puts them, so the addresses are the fields' own, not whole lines.
+inline void PrefetchNode(const void* node, NodeLines lines) {
+    const char* p = static_cast<const char*>(node);
+    __builtin_prefetch(p);
+    if (lines == NodeLines::kObject) {
+        __builtin_prefetch(p + 184);
+        __builtin_prefetch(p + 247);
+    } else if (lines == NodeLines::kAll) {
+        // The node and object matrices are written.
+        __builtin_prefetch(p + 64, 1);
+        __builtin_prefetch(p + 128, 1);
+        __builtin_prefetch(p + 192, 1);
+        __builtin_prefetch(p + 247, 1);
+    }
+}
+
+}  // namespace NodeDetail
+
+// Whether node's class runs Base for the operation Op (a member of INode3D):
+// GCC turns a member pointer bound to an object into the function a call
+// through the object's table reaches. Elsewhere the answer is always no, and
+// the walks make every call through the table. Every use stays inside the
+// region below, where the conversion is allowed.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#define VEXA_NODE_RUNS_BASE 1
+#endif
+
+namespace NodeDetail {
+
+template <auto Op, auto Base>
+inline bool Runs(INode3D* node) {
+#ifdef VEXA_NODE_RUNS_BASE
+    return (void*)(node->*Op) == (void*)(Base);
+#else
+    return false;
+#endif
+}
+
+}  // namespace NodeDetail
+
+inline uint8_t NodeWalkClasses::Read(INode3D* node) {
+    using B = CNodeBase<INode3D>;
+    using NodeDetail::Runs;
+    uint8_t bits = 0;
+    if (Runs<&INode3D::Update, &B::Update>(node) && Runs<&INode3D::UpdateTM, &B::UpdateTM>(node) &&
+        Runs<&INode3D::CalcNodeTM, &B::CalcNodeTM>(node) && Runs<&INode3D::CalcObjectTM, &B::CalcObjectTM>(node) &&
+        Runs<&INode3D::GetParentNodeTM, &B::GetParentNodeTM>(node) &&
+        Runs<&INode3D::GetLocalTM, &B::GetLocalTM>(node) && Runs<&INode3D::GetNodeTM, &B::GetNodeTM>(node))
+        bits |= kUpdate;
+    if (Runs<&INode3D::Cull, &B::Cull>(node)) bits |= kCull;
+    if (Runs<&INode3D::CollectVisible, &B::CollectVisible>(node) && Runs<&INode3D::GetAABB, &B::GetAABB>(node))
+        bits |= kCollect;
+    return bits;
+}
+
+template <class I>
+bool CNodeBase<I>::RunsBaseNodeTM() {
+    return NodeDetail::Runs<&INode3D::GetNodeTM, &CNodeBase::GetNodeTM>(Self());
+}
+
+template <class I>
+bool CNodeBase<I>::RunsBaseBox() {
+    return NodeDetail::Runs<&INode3D::GetAABB, &CNodeBase::GetAABB>(Self());
+}
+
+#ifdef VEXA_NODE_RUNS_BASE
+#pragma GCC diagnostic pop
+#undef VEXA_NODE_RUNS_BASE
+#endif
+
+inline uint8_t NodeWalkClasses::Of(INode3D* node) {
+    const void* type = &typeid(*node);
+    for (int i = 0; i < kSize; ++i)
+        if (m_types[i] == type) return m_bits[i];
+    const uint8_t bits = Read(node);
+    m_types[m_next] = type;
+    m_bits[m_next] = bits;
+    m_next = (m_next + 1) % kSize;
+    return bits;
+}
+
+namespace NodeDetail {
+
+// A child whose class has any walk bit derives from the plain base.
+inline CNodeBase<INode3D>* AsBase(INode3D* node) { return static_cast<CNodeBase<INode3D>*>(node); }
 
 }  // namespace NodeDetail
 
@@ -158,11 +251,16 @@ void CNodeBase<I>::OffsetChanged() {
 }
 
 template <class I>
+void CNodeBase<I>::DeriveObjectTM() {
+    m_objectTM = m_offsetIsIdentity ? m_nodeTM : m_nodeTM * m_offsetTM;
+}
+
+template <class I>
 void CNodeBase<I>::SetLocalTM(const MatriX4* m) {
     if (m == nullptr) return;
     m_localTM = *m;
     m_nodeTM = GetParentNodeTM() * m_localTM;
-    m_objectTM = m_offsetIsIdentity ? m_nodeTM : m_nodeTM * m_offsetTM;
+    DeriveObjectTM();
     m_dirtyMask = 255;
 }
 
@@ -171,7 +269,7 @@ void CNodeBase<I>::SetOffsetTM(const MatriX4* m) {
     if (m == nullptr) return;
     m_offsetTM = *m;
     OffsetChanged();
-    m_objectTM = m_offsetIsIdentity ? m_nodeTM : m_nodeTM * m_offsetTM;
+    DeriveObjectTM();
     m_dirtyMask = 255;
 }
 
@@ -207,9 +305,41 @@ template <class I>
 bool CNodeBase<I>::Update(DC_CONTEXT* dc, unsigned int flags) {
     flags |= static_cast<unsigned int>(m_dirtyMask);
     if ((flags & 0xFFu) != 0) UpdateTM(dc);
+    NodeWalkClasses classes;
+    UpdateChildren(dc, flags, RunsBaseNodeTM(), &classes);
+    m_dirtyMask = 0;
+    return true;
+}
+
+template <class I>
+void CNodeBase<I>::UpdateAsChild(DC_CONTEXT* dc, unsigned int flags, const MatriX4& parentTM,
+                                 NodeWalkClasses* classes) {
+    flags |= static_cast<unsigned int>(m_dirtyMask);
+    // The base's UpdateTM: CalcNodeTM and CalcObjectTM without the copies.
+    if ((flags & 0xFFu) != 0) {
+        m_nodeTM = parentTM * m_localTM;
+        DeriveObjectTM();
+    }
+    UpdateChildren(dc, flags, true, classes);
+    m_dirtyMask = 0;
+}
+
+template <class I>
+void CNodeBase<I>::UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes) {
+    using NodeDetail::AsBase;
+    const bool dirty = (flags & 0xFFu) != 0;
+    PrefetchChildren(NodeLines::kFirst);
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
-        if (i + 1 < m_children.size()) __builtin_prefetch(m_children[i + 1]);
+        PrefetchAhead(i, classes);
+        if (dirty && i + 1 < m_children.size()) NodeDetail::PrefetchNode(m_children[i + 1], NodeLines::kAll);
+        // A child of the plain classes below this node is updated from this
+        // node's matrix: what its GetParentNodeTM would read.
+        if (ownNodeTM && (classes->Of(child) & NodeWalkClasses::kUpdate) != 0 && AsBase(child)->m_parent == Self()) {
+            AsBase(child)->UpdateAsChild(dc, flags, m_nodeTM, classes);
+            ++i;
+            continue;
+        }
         if (child->Update(dc, flags)) {
             ++i;
             continue;
@@ -218,15 +348,42 @@ bool CNodeBase<I>::Update(DC_CONTEXT* dc, unsigned int flags) {
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
         child->Release();
     }
-    m_dirtyMask = 0;
-    return true;
+}
+
+template <class I>
+void CNodeBase<I>::PrefetchChildren(NodeLines lines) {
+    for (INode3D* child : m_children) NodeDetail::PrefetchNode(child, lines);
+}
+
+template <class I>
+void CNodeBase<I>::PrefetchAhead(std::size_t i, NodeWalkClasses* classes) {
+    // The child list of the next child, whose first line was asked for with
+    // the children: its own children are asked for when its turn starts.
+    if (i + 1 < m_children.size() && classes->Of(m_children[i + 1]) != 0)
+        __builtin_prefetch(NodeDetail::AsBase(m_children[i + 1])->m_children.data());
 }
 
 template <class I>
 bool CNodeBase<I>::Cull(int stamp) {
     m_cullStamp = stamp;
+    NodeWalkClasses classes;
+    CullChildren(stamp, &classes);
+    return true;
+}
+
+template <class I>
+void CNodeBase<I>::CullChildren(int stamp, NodeWalkClasses* classes) {
+    using NodeDetail::AsBase;
+    PrefetchChildren(NodeLines::kFirst);
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
+        PrefetchAhead(i, classes);
+        if ((classes->Of(child) & NodeWalkClasses::kCull) != 0) {
+            AsBase(child)->m_cullStamp = stamp;
+            AsBase(child)->CullChildren(stamp, classes);
+            ++i;
+            continue;
+        }
         if (child->Cull(stamp)) {
             ++i;
             continue;
@@ -234,7 +391,6 @@ bool CNodeBase<I>::Cull(int stamp) {
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
         child->Release();
     }
-    return true;
 }
 
 // Boxes and queries ------------------------------------------------------------------
@@ -274,13 +430,42 @@ bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
 template <class I>
 int CNodeBase<I>::CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) {
     if (out == nullptr) return 0;
-    if (!m_visible) return static_cast<int>(out->size());
-    if ((flags & 1) != 0 && volume != nullptr && (filter == nullptr || filter->Accept(Self()))) {
-        CAABB box;
-        if (GetAABB(&box, 0) && (volume->IntersectAABB(&box) || box.IntersectAABB(volume))) out->push_back(Self());
-    }
-    for (INode3D* child : m_children) child->CollectVisible(out, volume, 3, filter);
+    const CVolumeScreen screen(volume);
+    NodeWalkClasses classes;
+    CollectFrom(out, volume, flags, filter, screen, RunsBaseBox(), &classes);
     return static_cast<int>(out->size());
+}
+
+template <class I>
+void CNodeBase<I>::CollectFrom(NodeList* out, IAABB* volume, int flags, INodeFilter* filter,
+                               const CVolumeScreen& screen, bool boxIsBase, NodeWalkClasses* classes) {
+    if (!m_visible) return;
+    if ((flags & 1) != 0 && volume != nullptr && (filter == nullptr || filter->Accept(Self())) &&
+        BoxMeets(volume, screen, boxIsBase))
+        out->push_back(Self());
+    PrefetchChildren(NodeLines::kObject);
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        INode3D* child = m_children[i];
+        PrefetchAhead(i, classes);
+        if ((classes->Of(child) & NodeWalkClasses::kCollect) != 0) {
+            NodeDetail::AsBase(child)->CollectFrom(out, volume, 3, filter, screen, true, classes);
+        } else {
+            child->CollectVisible(out, volume, 3, filter);
+        }
+    }
+}
+
+template <class I>
+bool CNodeBase<I>::BoxMeets(IAABB* volume, const CVolumeScreen& screen, bool boxIsBase) {
+    if (boxIsBase) {
+        // The base's GetAABB(&box, 0): no box for a root, else the unit box
+        // under the object matrix, which the screen may judge unbuilt.
+        if (m_isRoot) return false;
+        const CVolumeScreen::Answer answer = screen.UnitBox(m_objectTM);
+        if (answer != CVolumeScreen::kAsk) return answer == CVolumeScreen::kMeets;
+    }
+    CAABB box;
+    return GetAABB(&box, 0) && (volume->IntersectAABB(&box) || box.IntersectAABB(volume));
 }
 
 template <class I>

@@ -108,12 +108,7 @@ void CAABB::SetLocalTM(const MatriX4* tm) {
     if (tm == nullptr) return;
     m_localTM = *tm;
 
-    const Vector3* bounds[2] = {&m_min, &m_max};
-    for (int i = 0; i < 8; ++i) {
-        const int* select = BoxTables::kCornerSelect[i];
-        const Vector3 local(bounds[select[0]]->x, bounds[select[1]]->y, bounds[select[2]]->z);
-        m_corners[i] = TransformCoord(local, m_localTM);
-    }
+    for (int i = 0; i < 8; ++i) m_corners[i] = Corner(m_min, m_max, m_localTM, i);
     BoundCorners();
 
     DVec3 sum;
@@ -133,6 +128,13 @@ void CAABB::SetLocalTM(const MatriX4* tm) {
     if (!ContainsPoint(&center)) {
         for (Vector4& plane : m_planes) plane = Vector4(-plane.x, -plane.y, -plane.z, -plane.w);
     }
+}
+
+Vector3 CAABB::Corner(const Vector3& min, const Vector3& max, const MatriX4& tm, int i) {
+    const Vector3* bounds[2] = {&min, &max};
+    const int* select = BoxTables::kCornerSelect[i];
+    const Vector3 local(bounds[select[0]]->x, bounds[select[1]]->y, bounds[select[2]]->z);
+    return TransformCoord(local, tm);
 }
 
 MatriX4 CAABB::GetLocalTM() { return m_localTM; }

@@ -79,10 +79,15 @@ public:
     // Flags bit of IntersectSegment: an end inside the box counts.
     static constexpr int kSegmentEndsCount = 2;
 
-protected:
+    // Corner i of the box min..max under tm, exactly as Set stores it (for
+    // extents that Set does not widen): quick tests that answer for a box
+    // without building it compute its corners here.
+    static Vector3 Corner(const Vector3& min, const Vector3& max, const MatriX4& tm, int i);
     // Plain (non-virtual) plane containment: the test every class uses where
     // the planes, not the class's own ContainsPoint, must decide.
     bool PlanesContain(const Vector3& p) const;
+
+protected:
     // Recomputes the world-aligned bounds from the corners.
     void BoundCorners();
 
