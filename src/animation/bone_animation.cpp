@@ -17,8 +17,8 @@ bool CBoneAnimationDesc::Save(IFile* file) {
     if (file == nullptr) return false;
     ChunkWriter writer(file);
     writer.WriteString(m_name);
-    writer.WriteRaw(&m_timing.rate, sizeof m_timing.rate);
-    writer.WriteRaw(&m_timing.duration, sizeof m_timing.duration);
+    writer.WriteValue(m_timing.rate);
+    writer.WriteValue(m_timing.duration);
     return writer.Ok();
 }
 
@@ -26,8 +26,8 @@ bool CBoneAnimationDesc::Load(IFile* file) {
     ChunkReader reader(file);
     const std::string name = reader.ReadString();
     BoneAnimationTiming timing;
-    reader.ReadRaw(&timing.rate, sizeof timing.rate);
-    reader.ReadRaw(&timing.duration, sizeof timing.duration);
+    timing.rate = reader.ReadValue<int32_t>();
+    timing.duration = reader.ReadValue<float>();
     if (!reader.Ok()) return false;
     m_name = name;
     m_timing = timing;
@@ -43,7 +43,7 @@ bool CBoneAnimationData::Save(IFile* file) {
     if (file == nullptr) return false;
     ChunkWriter writer(file);
     writer.WriteString(m_bone);
-    writer.WriteRaw(&m_reference, sizeof m_reference);
+    writer.WriteValue(m_reference);
     writer.WriteU32(static_cast<uint32_t>(m_keys.size()));
     if (!m_keys.empty()) writer.WriteRaw(m_keys.data(), m_keys.size() * sizeof(Keyframe));
     return writer.Ok();
@@ -52,7 +52,7 @@ bool CBoneAnimationData::Save(IFile* file) {
 bool CBoneAnimationData::Load(IFile* file) {
     ChunkReader reader(file);
     m_bone = reader.ReadString();
-    reader.ReadRaw(&m_reference, sizeof m_reference);
+    m_reference = reader.ReadValue<MatriX4>();
     uint32_t left = reader.ReadU32();
     m_keys.clear();
     // The keys arrive in blocks, so that a corrupt count costs no more

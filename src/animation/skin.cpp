@@ -32,12 +32,6 @@ void ReadCounted(ChunkReader& reader, std::vector<Element>* out, ReadOne read) {
     }
 }
 
-float ReadFloat(ChunkReader& reader) {
-    float value = 0.0f;
-    reader.ReadRaw(&value, sizeof value);
-    return value;
-}
-
 }  // namespace
 
 int CSkin::ClassID() { return ClassId::Skin; }
@@ -54,13 +48,13 @@ bool CSkin::Save(IFile* file) {
         writer.WriteU32(static_cast<uint32_t>(vertex.size()));
         for (const SkinInfluence& influence : vertex) {
             writer.WriteString(influence.bone);
-            writer.WriteRaw(&influence.weight, sizeof influence.weight);
+            writer.WriteValue(influence.weight);
         }
     }
     writer.WriteU32(static_cast<uint32_t>(binds.size()));
     for (const SkinBind& bind : binds) {
         writer.WriteString(bind.bone);
-        writer.WriteRaw(&bind.matrix, sizeof bind.matrix);
+        writer.WriteValue(bind.matrix);
     }
     return writer.Ok();
 }
@@ -76,7 +70,7 @@ bool CSkin::Load(IFile* file) {
         ReadCounted(r, &vertex, [](ChunkReader& rr) {
             SkinInfluence influence;
             influence.bone = rr.ReadString();
-            influence.weight = ReadFloat(rr);
+            influence.weight = rr.ReadValue<float>();
             return influence;
         });
         return vertex;
@@ -84,7 +78,7 @@ bool CSkin::Load(IFile* file) {
     ReadCounted(reader, &loaded.binds, [](ChunkReader& r) {
         SkinBind bind;
         bind.bone = r.ReadString();
-        r.ReadRaw(&bind.matrix, sizeof bind.matrix);
+        bind.matrix = r.ReadValue<MatriX4>();
         return bind;
     });
     loaded.name = NameOfFile(file != nullptr ? file->PathName() : nullptr);

@@ -40,18 +40,6 @@ uint16_t LargestIndex(const uint16_t* indices, size_t count) {
     return largest;
 }
 
-uint16_t ChunkReader::ReadU16() {
-    uint16_t value = 0;
-    ReadRaw(&value, sizeof value);
-    return m_ok ? value : 0;
-}
-
-uint32_t ChunkReader::ReadU32() {
-    uint32_t value = 0;
-    ReadRaw(&value, sizeof value);
-    return m_ok ? value : 0;
-}
-
 std::string ChunkReader::ReadString() {
     int16_t length = 0;
     ReadRaw(&length, sizeof length);

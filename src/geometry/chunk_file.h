@@ -64,8 +64,17 @@ public:
     // Marks the content invalid (a check of the caller failed).
     void Fail() { m_ok = false; }
 
-    uint16_t ReadU16();
-    uint32_t ReadU32();
+    uint16_t ReadU16() { return ReadValue<uint16_t>(); }
+    uint32_t ReadU32() { return ReadValue<uint32_t>(); }
+    // One raw value (a float, an integer, a matrix); a value-initialised T
+    // once the reader has failed.
+    template <class T>
+    T ReadValue() {
+        static_assert(std::is_trivially_copyable_v<T>, "chunk values are raw bytes");
+        T value{};
+        ReadRaw(&value, sizeof value);
+        return m_ok ? value : T{};
+    }
     // A negative length is corrupt input. The text ends at its first zero
     // byte, as every string the engine reads.
     std::string ReadString();
@@ -128,8 +137,13 @@ public:
     // False once the file refused a write.
     bool Ok() const { return m_ok; }
 
-    void WriteU16(uint16_t value) { WriteRaw(&value, sizeof value); }
-    void WriteU32(uint32_t value) { WriteRaw(&value, sizeof value); }
+    void WriteU16(uint16_t value) { WriteValue(value); }
+    void WriteU32(uint32_t value) { WriteValue(value); }
+    template <class T>
+    void WriteValue(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>, "chunk values are raw bytes");
+        WriteRaw(&value, sizeof value);
+    }
     // Text longer than 32767 bytes is cut so that the length stays true.
     void WriteString(const std::string& text);
 
