@@ -3,8 +3,10 @@
 // run:
 // - Update with every node dirty, nodes created in traversal order and in
 //   shuffled order, against a flat-array loop computing the same world
-//   matrices in topological order; Update with nothing dirty (it still
-//   visits every child) against the all-dirty Update;
+//   matrices in topological order; the shuffled tree again with a change
+//   of shape before every Update (no layout: the walk along the child
+//   lists); Update with nothing dirty (it still visits every child) against
+//   the all-dirty Update;
 // - Cull and CollectVisible per node;
 // - Save and Load of a tree of depth 12 against writing and reading the same
 //   byte count raw.
@@ -68,6 +70,21 @@ void BM_UpdateAllDirtyShuffled(benchmark::State& state) { UpdateAllDirty(state, 
 BENCHMARK(BM_UpdateAllDirty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateAllDirtyShuffled)->Unit(benchmark::kMillisecond);
 
+// A tree whose shape changes before every Update (a leaf moves to another
+// parent): every walk goes along the child lists, as no layout waits for a
+// shape that keeps changing.
+void BM_UpdateAllDirtyShapeChanging(benchmark::State& state) {
+    Tree tree(true);
+    DC_CONTEXT dc;
+    int moved = 0;
+    for (auto _ : state) {
+        tree.nodes[kNodes - 1]->SetParent(tree.nodes[1 + moved++ % 7]);
+        benchmark::DoNotOptimize(tree.Root()->Update(&dc, 255));
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_UpdateAllDirtyShapeChanging)->Unit(benchmark::kMillisecond);
+
 void BM_UpdateClean(benchmark::State& state) {
     Tree tree(false);
     DC_CONTEXT dc;
@@ -111,13 +128,15 @@ void BM_CollectVisible(benchmark::State& state) {
     CAABB volume(&min, &max, &identity);
     NodeList found;
     found.reserve(kNodes);
+    // A first query, as every frame but the first finds the tree laid out.
+    tree.Root()->CollectVisible(&found, &volume, 1, nullptr);
     for (auto _ : state) {
         found.clear();
         benchmark::DoNotOptimize(tree.Root()->CollectVisible(&found, &volume, 1, nullptr));
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
-BENCHMARK(BM_CollectVisible)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CollectVisible)->Unit(benchmark::kMillisecond);
 
 // Save and load of a tree of depth 12 (fan-out 3 reaches it within 100,000 nodes).
 constexpr const char* kTreePath = "node_tree_bench.bin";
@@ -180,6 +199,7 @@ int main(int argc, char** argv) {
     const int status = Vexa::Bench::RunWithRatios(argc, argv, [](const Vexa::Bench::RatioReporter& r) {
         r.PrintRatio("BM_UpdateAllDirty", "BM_FlatWorldMatrices", " (goal <= 2x)");
         r.PrintRatio("BM_UpdateAllDirtyShuffled", "BM_FlatWorldMatrices", " (goal <= 2x)");
+        r.PrintRatio("BM_UpdateAllDirtyShapeChanging", "BM_FlatWorldMatrices", " (shuffled, a new shape every time)");
         r.PrintRatio("BM_UpdateClean", "BM_UpdateAllDirty", " (goal <= 0.5x)");
         const double cull = r.Time("BM_Cull"), collect = r.Time("BM_CollectVisible");
         if (cull > 0) std::printf("Cull: %.1f ns per node (goal <= 10)\n", cull * 1e6 / kNodes);

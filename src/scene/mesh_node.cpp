@@ -80,7 +80,7 @@ INode3D* CMeshNode::NewNode() { return new CMeshNode(m_core); }
 
 // Boxes and matrices -------------------------------------------------------------------------
 
-void CMeshNode::SyncWorldBox() { m_worldBox->Set(&m_boxMin, &m_boxMax, &m_objectTM); }
+void CMeshNode::SyncWorldBox() { m_worldBox->Set(&m_boxMin, &m_boxMax, &m_slot->object); }
 
 IAABB* CMeshNode::GetWorldAABB() { return m_worldBox; }
 
@@ -96,7 +96,7 @@ bool CMeshNode::GetAABB(CAABB* out, int flags) {
     }
     if (out == nullptr) return false;
     if ((flags & 2) != 0 || m_mesh == nullptr) return CNodeBase<IMeshNode>::GetAABB(out, flags);
-    const MatriX4 tm = (flags & 8) != 0 ? m_localTM : (flags & 4) != 0 ? MatriX4() : m_objectTM;
+    const MatriX4 tm = (flags & 8) != 0 ? m_slot->local : (flags & 4) != 0 ? MatriX4() : m_slot->object;
     return out->Set(&m_boxMin, &m_boxMax, &tm);
 }
 
@@ -137,7 +137,7 @@ bool CMeshNode::Render(int pass) {
     if (pass != kOpaquePass || device == nullptr || m_streams.empty()) return true;
     device->MatrixMode(kModelView);
     device->PushMatrix();
-    device->MultMatrix(&m_objectTM);
+    device->MultMatrix(&m_slot->object);
     device->SetState(kCullFace, 1);
     for (CMeshStream* stream : m_streams) {
         IGeometryObject* geometry = stream->GetGeometry();
@@ -188,11 +188,11 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
     if ((flags & 1) != 0 && m_mesh != nullptr && (filter == nullptr || filter->Accept(this)) &&
         m_worldBox->IntersectSegment(from, to, 0)) {
         MatriX4 inverse;
-        if (Inverse(&inverse, m_objectTM)) {
+        if (Inverse(&inverse, m_slot->object)) {
             Vector3 hit, uvt;
             const Vector3 localFrom = TransformCoord(*from, inverse), localTo = TransformCoord(*to, inverse);
             if (m_mesh->Pick(&hit, &uvt, localFrom, localTo) >= 0) {
-                const float distance = Length(TransformCoord(hit, m_objectTM) - *from);
+                const float distance = Length(TransformCoord(hit, m_slot->object) - *from);
                 *outHit = Vector4(uvt.x, uvt.y, uvt.z, distance);
                 if (outPos != nullptr) *outPos = hit;
                 best = this;
@@ -206,7 +206,7 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
 int CMeshNode::PickSubset(IMaterial** out, const Vector3* from, const Vector3* to) {
     if (m_mesh == nullptr || from == nullptr || to == nullptr) return 0;
     MatriX4 inverse;
-    if (!Inverse(&inverse, m_objectTM)) return 0;
+    if (!Inverse(&inverse, m_slot->object)) return 0;
     const int face = m_mesh->Pick(nullptr, nullptr, TransformCoord(*from, inverse), TransformCoord(*to, inverse));
     if (face < 0) return 0;
     const int subset = m_mesh->FindSubsetByFace(face);
@@ -236,7 +236,7 @@ void CMeshNode::SetMesh(IMesh* mesh) {
         GetAABB(nullptr, 1);
         MakeStreams();
     }
-    m_dirtyMask = 255;
+    m_slot->dirtyMask = 255;
 }
 
 void CMeshNode::MakeStreams() {

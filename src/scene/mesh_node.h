@@ -31,7 +31,7 @@ public:
     int ClassID() override;
 
     // INode3D
-    bool IsVisible() override { return m_visible && m_ready != 0; }
+    bool IsVisible() override { return m_slot->visible && m_ready != 0; }
     // Null frustum: visible. Otherwise the world box against the frustum.
     bool TestVisible(IAABB* frustum) override;
     bool Save(IFile* file) override;

@@ -17,12 +17,13 @@
 #include "vexa/core.h"
 #include "vexa/counted.h"
 #include "vexa/node.h"
+#include "scene/node_slot.h"
 
 namespace Vexa {
 
 class CVolumeScreen;
 
-// Which of the walked fields of a node (its first 248 bytes) a walk reads.
+// Which lines of a node's slot a walk reads.
 enum class NodeLines { kFirst, kObject, kAll };
 
 // What the per-frame walks may do for a node without virtual calls: which
@@ -49,7 +50,7 @@ private:
 };
 
 template <class Interface>
-class CNodeBase : public Counted<Interface> {
+class CNodeBase : public Counted<Interface>, public NodeSlotOwner {
 public:
     explicit CNodeBase(ICore* core);
     ~CNodeBase() override;
@@ -64,8 +65,11 @@ public:
     bool Load(IFile* file) override;
 
     // IGhost
-    bool IsVisible() override { return m_visible; }
-    void SetVisible(bool visible) override { m_visible = visible; }
+    bool IsVisible() override { return m_slot->visible; }
+    void SetVisible(bool visible) override {
+        m_slot->visible = visible;
+        FlagsChanged();
+    }
     bool TestVisible(IAABB*) override { return true; }
 
     // INode3D
@@ -80,11 +84,11 @@ public:
     NodeList* GetChildren() override { return &m_children; }
     int GetDescendants(NodeQueue* out, int mode) override;
     bool GetAABB(CAABB* out, int flags) override;
-    MatriX4 GetLocalTM() override { return m_localTM; }
+    MatriX4 GetLocalTM() override { return m_slot->local; }
     MatriX4 GetParentNodeTM() override;
     MatriX4 GetParentObjectTM() override;
-    MatriX4 GetObjectTM() override { return m_objectTM; }
-    MatriX4 GetNodeTM() override { return m_nodeTM; }
+    MatriX4 GetObjectTM() override { return m_slot->object; }
+    MatriX4 GetNodeTM() override { return m_slot->node; }
     MatriX4 GetOffsetTM() override { return m_offsetTM; }
     MatriX4 CalcObjectTM() override;
     MatriX4 CalcNodeTM() override;
@@ -112,8 +116,8 @@ public:
     // The first operation of every node class.
     virtual I3Device* GetDevice() { return m_core != nullptr ? m_core->Get3Device() : nullptr; }
 
-    int CullStamp() const { return m_cullStamp; }
-    int DirtyMask() const { return m_dirtyMask; }
+    int CullStamp() const { return m_slot->cullStamp; }
+    int DirtyMask() const { return m_slot->dirtyMask; }
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
@@ -127,6 +131,12 @@ protected:
     virtual bool LoadClassData(IFile*) { return true; }
 
     INode3D* Self() { return this; }
+    // The children changed other than through SetParent.
+    void ShapeChanged() { NodeRuns::ShapeChanged(m_run); }
+    // The slot's visible or root flag changed: so does the run's copy.
+    void FlagsChanged() {
+        if (m_run != nullptr) m_run->flags[static_cast<std::size_t>(m_runIndex)] = NodeRun::FlagsOf(*m_slot);
+    }
     // The nearest hit among the visible children the filter accepts (flags
     // 3), against outHit.w as set by the caller; best is the result when no
     // child is nearer. Null when outHit.w stays the largest float.
@@ -134,7 +144,10 @@ protected:
                                INodeFilter* filter, INode3D* best);
     // Scene and environment roots have no box of their own (GetAABB answers
     // only with flag 2) and start every Intersect from the largest distance.
-    void MarkAsRoot() { m_isRoot = true; }
+    void MarkAsRoot() {
+        m_slot->isRoot = true;
+        FlagsChanged();
+    }
     void SetBox(const Vector3& min, const Vector3& max) {
         m_boxMin = min;
         m_boxMax = max;
@@ -143,23 +156,13 @@ protected:
     const Vector3& BoxMax() const { return m_boxMax; }
 
     // The common node record. What the per-frame walks touch comes first,
-    // right after the table pointer and the count, so that a walk reads the
-    // first 248 bytes of a node and no more: the dirty mask, the children,
-    // the flags, the cull stamp and the parent within the first 56 bytes (all
-    // a walk reads when no matrix changes), then the local, node and object
-    // matrices.
-    int32_t m_dirtyMask = 255;
+    // within the first line with the table pointer, the count and the slot
+    // (NodeSlotOwner: matrices, dirty mask, flags and cull stamp), the
+    // children, the parent and the run the slot lies in.
     NodeList m_children;
-    bool m_visible = true;
-    // Most nodes have no offset: their object matrix is their node matrix,
-    // without a second product per update.
-    bool m_offsetIsIdentity = true;
-    bool m_isRoot = false;
-    int32_t m_cullStamp = 0;
     INode3D* m_parent = nullptr;
-    MatriX4 m_localTM;
-    MatriX4 m_nodeTM;
-    MatriX4 m_objectTM;
+    // Marks the nodes a layout has met.
+    uint32_t m_layoutMark = 0;
     int32_t m_reserved = 0;
     ICore* m_core;
     INode3D* m_ghost;
@@ -170,6 +173,11 @@ protected:
     std::string m_name;
     MatriX4 m_offsetTM;
     IMyXMLNode* m_xml = nullptr;
+    // The layout bookkeeping of walks that start here (NodeRuns::Epoch
+    // counts): the count at the last walk without a run, and the count at
+    // which a layout found a node it cannot move.
+    uint64_t m_walkEpoch = 0;
+    uint64_t m_blockedEpoch = 0;
     Vector3 m_boxMin;
     Vector3 m_boxMax;
     int32_t m_userData = 0;
@@ -185,6 +193,17 @@ private:
     // the walk are walked here without virtual calls, the others through
     // their own operation. ownNodeTM: m_nodeTM is what GetNodeTM answers.
     void UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes);
+    // The run for a walk (a NodeWalkClasses bit) from this node when every
+    // node below runs the base's code for it, laying the subtree out first
+    // when it kept its shape since the last walk from here; null: walk the
+    // child lists.
+    NodeRun* FlatRun(uint8_t walk, NodeWalkClasses* classes);
+    // Moves the slots of the subtree into a new run in walk order; false,
+    // moving nothing, when a node below is not of the base's family.
+    bool LayOut(NodeWalkClasses* classes);
+    // The walks below this node as loops over its part of the run.
+    void UpdateFlat(NodeRun* run, unsigned int flags);
+    void CollectFlat(NodeRun* run, NodeList* out, IAABB* volume, int flags, const CVolumeScreen& screen);
     void CullChildren(int stamp, NodeWalkClasses* classes);
     // boxIsBase: the node's GetAABB is the base's (the screen may answer
     // for its box).
@@ -198,10 +217,10 @@ private:
     bool RunsBaseBox();
     bool BoxMeets(IAABB* volume, const CVolumeScreen& screen, bool boxIsBase);
     // Ask for the memory a walk over the children reads before it reads it:
-    // every child at the start, and before child i's turn the child list of
-    // the next child.
-    void PrefetchChildren(NodeLines lines);
-    void PrefetchAhead(std::size_t i, NodeWalkClasses* classes);
+    // every child at the start, and before child i's turn the child list and
+    // slot of the next child.
+    void PrefetchChildren();
+    void PrefetchAhead(std::size_t i, NodeWalkClasses* classes, NodeLines lines);
 
     bool SaveRecord(IFile* file);
     bool LoadRecord(IFile* file);

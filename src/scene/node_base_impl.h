@@ -37,22 +37,18 @@ inline bool ReadVector(IFile* file, Vector3* v) { return file->Read(v, sizeof *v
 // A file that only counts what is written to it: the measuring pass of Save.
 inline bool IsMeasuring(IFile* file) { return file->ClassID() == ClassId::NullFile; }
 
-// Asks for the part of a node a walk uses ahead of its turn: the first line
-// always, the object matrix (bytes 184 to 247) for a box test, all of the
-// first 248 bytes when the matrices are computed. Nodes lie wherever the
-// allocator puts them, so the addresses are the fields' own, not whole lines.
-inline void PrefetchNode(const void* node, NodeLines lines) {
-    const char* p = static_cast<const char*>(node);
+// Asks for the slot lines a walk uses ahead of their turn: the first line
+// always, the object matrix for a box test, all of it when the matrices are
+// computed.
+inline void PrefetchSlot(const NodeSlot* slot, NodeLines lines) {
+    const char* p = reinterpret_cast<const char*>(slot);
     __builtin_prefetch(p);
     if (lines == NodeLines::kObject) {
-        __builtin_prefetch(p + 184);
-        __builtin_prefetch(p + 247);
+        __builtin_prefetch(p + offsetof(NodeSlot, object));
     } else if (lines == NodeLines::kAll) {
-        // The node and object matrices are written.
-        __builtin_prefetch(p + 64, 1);
-        __builtin_prefetch(p + 128, 1);
-        __builtin_prefetch(p + 192, 1);
-        __builtin_prefetch(p + 247, 1);
+        __builtin_prefetch(p + offsetof(NodeSlot, local));
+        __builtin_prefetch(p + offsetof(NodeSlot, node), 1);
+        __builtin_prefetch(p + offsetof(NodeSlot, object), 1);
     }
 }
 
@@ -131,7 +127,10 @@ inline CNodeBase<INode3D>* AsBase(INode3D* node) { return static_cast<CNodeBase<
 }  // namespace NodeDetail
 
 template <class I>
-CNodeBase<I>::CNodeBase(ICore* core) : m_core(core), m_ghost(this), m_id(NewNodeId()) {}
+CNodeBase<I>::CNodeBase(ICore* core) : m_core(core), m_ghost(this), m_id(NewNodeId()) {
+    // Released by the destructor (NodeRuns::ReleaseSlot).
+    m_slot = new NodeSlot;
+}
 
 template <class I>
 CNodeBase<I>::~CNodeBase() {
@@ -146,6 +145,9 @@ CNodeBase<I>::~CNodeBase() {
         child->SetParent(nullptr);
         child->Release();
     }
+    NodeRuns::ReleaseSlot(m_slot, m_run);
+    m_slot = nullptr;
+    m_run = nullptr;
 }
 
 // Tree ----------------------------------------------------------------------
@@ -203,7 +205,11 @@ template <class I>
 void CNodeBase<I>::SetParent(INode3D* parent) {
     // The tree stays a tree: a node cannot hang below itself.
     if (parent != nullptr && IsAncestorOrSelf(parent)) return;
-    m_dirtyMask = 255;
+    m_slot->dirtyMask = 255;
+    // The runs holding this node and its parents lose their shape.
+    ShapeChanged();
+    if (auto* owner = dynamic_cast<NodeSlotOwner*>(m_parent)) NodeRuns::ShapeChanged(owner->m_run);
+    if (auto* owner = dynamic_cast<NodeSlotOwner*>(parent)) NodeRuns::ShapeChanged(owner->m_run);
     if (m_parent != nullptr) {
         NodeList* siblings = m_parent->GetChildren();
         siblings->erase(std::remove(siblings->begin(), siblings->end(), Self()), siblings->end());
@@ -217,8 +223,8 @@ void CNodeBase<I>::SetParent(INode3D* parent) {
     if (element != nullptr && parent != nullptr && parent->ClassID() != ClassId::ReferenceNode) {
         if (IMyXMLNode* parentElement = parent->GetXML()) element->SetParent(parentElement);
     }
-    m_nodeTM = CalcNodeTM();
-    m_objectTM = CalcObjectTM();
+    m_slot->node = CalcNodeTM();
+    m_slot->object = CalcObjectTM();
 }
 
 // Matrices --------------------------------------------------------------------
@@ -241,27 +247,27 @@ MatriX4 CNodeBase<I>::CalcNodeTM() {
 
 template <class I>
 MatriX4 CNodeBase<I>::CalcObjectTM() {
-    return m_offsetIsIdentity ? GetNodeTM() : GetNodeTM() * m_offsetTM;
+    return m_slot->offsetIsIdentity ? GetNodeTM() : GetNodeTM() * m_offsetTM;
 }
 
 template <class I>
 void CNodeBase<I>::OffsetChanged() {
     static const MatriX4 identity;
-    m_offsetIsIdentity = std::memcmp(&m_offsetTM, &identity, sizeof identity) == 0;
+    m_slot->offsetIsIdentity = std::memcmp(&m_offsetTM, &identity, sizeof identity) == 0;
 }
 
 template <class I>
 void CNodeBase<I>::DeriveObjectTM() {
-    m_objectTM = m_offsetIsIdentity ? m_nodeTM : m_nodeTM * m_offsetTM;
+    m_slot->object = m_slot->offsetIsIdentity ? m_slot->node : m_slot->node * m_offsetTM;
 }
 
 template <class I>
 void CNodeBase<I>::SetLocalTM(const MatriX4* m) {
     if (m == nullptr) return;
-    m_localTM = *m;
-    m_nodeTM = GetParentNodeTM() * m_localTM;
+    m_slot->local = *m;
+    m_slot->node = GetParentNodeTM() * m_slot->local;
     DeriveObjectTM();
-    m_dirtyMask = 255;
+    m_slot->dirtyMask = 255;
 }
 
 template <class I>
@@ -270,7 +276,7 @@ void CNodeBase<I>::SetOffsetTM(const MatriX4* m) {
     m_offsetTM = *m;
     OffsetChanged();
     DeriveObjectTM();
-    m_dirtyMask = 255;
+    m_slot->dirtyMask = 255;
 }
 
 template <class I>
@@ -294,49 +300,157 @@ void CNodeBase<I>::SetObjectTM(const MatriX4* m, bool moveNode) {
 
 template <class I>
 bool CNodeBase<I>::UpdateTM(DC_CONTEXT*) {
-    m_nodeTM = CalcNodeTM();
-    m_objectTM = CalcObjectTM();
+    m_slot->node = CalcNodeTM();
+    m_slot->object = CalcObjectTM();
     return true;
 }
 
 // Per-frame passes ----------------------------------------------------------------
 
 template <class I>
+NodeRun* CNodeBase<I>::FlatRun(uint8_t walk, NodeWalkClasses* classes) {
+    if (m_run == nullptr || !m_run->valid) {
+        // Lay out only a subtree that kept its shape since the last walk
+        // from here, and not again one a layout found it cannot move.
+        const uint64_t epoch = NodeRuns::Epoch();
+        if (m_walkEpoch != epoch) {
+            m_walkEpoch = epoch;
+            return nullptr;
+        }
+        if (m_blockedEpoch == epoch) return nullptr;
+        if (!LayOut(classes)) {
+            m_blockedEpoch = epoch;
+            return nullptr;
+        }
+    }
+    return (m_run->bits & walk) != 0 ? m_run : nullptr;
+}
+
+template <class I>
+bool CNodeBase<I>::LayOut(NodeWalkClasses* classes) {
+    using NodeDetail::AsBase;
+    // The subtree in walk order, with the fields each node's layout changes.
+    struct Entry {
+        INode3D* node;
+        NodeSlot** slot;
+        NodeRun** run;
+        int32_t* index;
+        uint32_t* mark;
+        NodeList* children;
+    };
+    const uint32_t mark = NodeRuns::NewLayoutMark();
+    std::vector<Entry> entries{{Self(), &m_slot, &m_run, &m_runIndex, &m_layoutMark, &m_children}};
+    std::vector<int32_t> parents{-1};
+    m_layoutMark = mark;
+    uint8_t bits = NodeWalkClasses::kUpdate | NodeWalkClasses::kCull | NodeWalkClasses::kCollect;
+    std::vector<std::pair<int32_t, std::size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+        const int32_t at = stack.back().first;
+        const NodeList& children = *entries[at].children;
+        if (stack.back().second == children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        INode3D* child = children[stack.back().second++];
+        // Only nodes of the base's family can be moved, and only where
+        // their parent and their parent's list agree, each met once.
+        const uint8_t childBits = classes->Of(child);
+        if (childBits == 0) return false;
+        CNodeBase<INode3D>* base = AsBase(child);
+        if (base->m_parent != entries[at].node || base->m_layoutMark == mark) return false;
+        base->m_layoutMark = mark;
+        bits &= childBits;
+        entries.push_back({child, &base->m_slot, &base->m_run, &base->m_runIndex, &base->m_layoutMark,
+                           &base->m_children});
+        parents.push_back(at);
+        stack.emplace_back(static_cast<int32_t>(entries.size() - 1), 0);
+    }
+    const std::size_t size = entries.size();
+    // The run belongs to its slots: the last node to leave it ends it.
+    auto* run = new NodeRun(size);
+    run->bits = bits;
+    run->live = size;
+    for (std::size_t i = 0; i < size; ++i) {
+        const Entry& entry = entries[i];
+        run->slots[i] = **entry.slot;
+        NodeRuns::ReleaseSlot(*entry.slot, *entry.run);
+        *entry.slot = &run->slots[i];
+        *entry.run = run;
+        *entry.index = static_cast<int32_t>(i);
+        run->parent[i] = parents[i];
+        run->end[i] = static_cast<int32_t>(i + 1);
+        run->nodes[i] = entry.node;
+        run->flags[i] = NodeRun::FlagsOf(run->slots[i]);
+    }
+    for (std::size_t i = size; i-- > 1;)
+        run->end[parents[i]] = std::max(run->end[parents[i]], run->end[i]);
+    return true;
+}
+
+template <class I>
 bool CNodeBase<I>::Update(DC_CONTEXT* dc, unsigned int flags) {
-    flags |= static_cast<unsigned int>(m_dirtyMask);
+    flags |= static_cast<unsigned int>(m_slot->dirtyMask);
     if ((flags & 0xFFu) != 0) UpdateTM(dc);
     NodeWalkClasses classes;
-    UpdateChildren(dc, flags, RunsBaseNodeTM(), &classes);
-    m_dirtyMask = 0;
+    const bool ownNodeTM = RunsBaseNodeTM();
+    if (NodeRun* run = ownNodeTM ? FlatRun(NodeWalkClasses::kUpdate, &classes) : nullptr)
+        UpdateFlat(run, flags);
+    else
+        UpdateChildren(dc, flags, ownNodeTM, &classes);
+    m_slot->dirtyMask = 0;
     return true;
+}
+
+template <class I>
+void CNodeBase<I>::UpdateFlat(NodeRun* run, unsigned int flags) {
+    // What each node's UpdateAsChild does, in walk order: a node is
+    // recomputed when its parent was or its own mask asks for it.
+    static thread_local std::vector<uint8_t> recomputed;
+    const int32_t begin = m_runIndex, end = run->end[begin];
+    if (recomputed.size() < static_cast<std::size_t>(end)) recomputed.resize(static_cast<std::size_t>(end));
+    recomputed[begin] = (flags & 0xFFu) != 0;
+    NodeSlot* slots = run->slots.get();
+    const int32_t* parents = run->parent.data();
+    for (int32_t i = begin + 1; i < end; ++i) {
+        NodeSlot& slot = slots[i];
+        const int32_t parent = parents[i];
+        const bool dirty = recomputed[parent] != 0 || (slot.dirtyMask & 0xFF) != 0;
+        recomputed[i] = dirty;
+        slot.dirtyMask = 0;
+        if (!dirty) continue;
+        slot.node = slots[parent].node * slot.local;
+        if (slot.offsetIsIdentity)
+            slot.object = slot.node;
+        else
+            slot.object = slot.node * NodeDetail::AsBase(run->nodes[i])->m_offsetTM;
+    }
 }
 
 template <class I>
 void CNodeBase<I>::UpdateAsChild(DC_CONTEXT* dc, unsigned int flags, const MatriX4& parentTM,
                                  NodeWalkClasses* classes) {
-    flags |= static_cast<unsigned int>(m_dirtyMask);
+    flags |= static_cast<unsigned int>(m_slot->dirtyMask);
     // The base's UpdateTM: CalcNodeTM and CalcObjectTM without the copies.
     if ((flags & 0xFFu) != 0) {
-        m_nodeTM = parentTM * m_localTM;
+        m_slot->node = parentTM * m_slot->local;
         DeriveObjectTM();
     }
     UpdateChildren(dc, flags, true, classes);
-    m_dirtyMask = 0;
+    m_slot->dirtyMask = 0;
 }
 
 template <class I>
 void CNodeBase<I>::UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes) {
     using NodeDetail::AsBase;
-    const bool dirty = (flags & 0xFFu) != 0;
-    PrefetchChildren(NodeLines::kFirst);
+    const NodeLines lines = (flags & 0xFFu) != 0 ? NodeLines::kAll : NodeLines::kFirst;
+    PrefetchChildren();
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
-        PrefetchAhead(i, classes);
-        if (dirty && i + 1 < m_children.size()) NodeDetail::PrefetchNode(m_children[i + 1], NodeLines::kAll);
+        PrefetchAhead(i, classes, lines);
         // A child of the plain classes below this node is updated from this
         // node's matrix: what its GetParentNodeTM would read.
         if (ownNodeTM && (classes->Of(child) & NodeWalkClasses::kUpdate) != 0 && AsBase(child)->m_parent == Self()) {
-            AsBase(child)->UpdateAsChild(dc, flags, m_nodeTM, classes);
+            AsBase(child)->UpdateAsChild(dc, flags, m_slot->node, classes);
             ++i;
             continue;
         }
@@ -346,27 +460,37 @@ void CNodeBase<I>::UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNo
         }
         // A child that ends itself leaves the tree.
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        ShapeChanged();
         child->Release();
     }
 }
 
 template <class I>
-void CNodeBase<I>::PrefetchChildren(NodeLines lines) {
-    for (INode3D* child : m_children) NodeDetail::PrefetchNode(child, lines);
+void CNodeBase<I>::PrefetchChildren() {
+    for (INode3D* child : m_children) __builtin_prefetch(child);
 }
 
 template <class I>
-void CNodeBase<I>::PrefetchAhead(std::size_t i, NodeWalkClasses* classes) {
-    // The child list of the next child, whose first line was asked for with
-    // the children: its own children are asked for when its turn starts.
-    if (i + 1 < m_children.size() && classes->Of(m_children[i + 1]) != 0)
-        __builtin_prefetch(NodeDetail::AsBase(m_children[i + 1])->m_children.data());
+void CNodeBase<I>::PrefetchAhead(std::size_t i, NodeWalkClasses* classes, NodeLines lines) {
+    // The child list and slot of the next child, whose first line was asked
+    // for with the children: its own children are asked for when its turn
+    // starts.
+    if (i + 1 < m_children.size() && classes->Of(m_children[i + 1]) != 0) {
+        const CNodeBase<INode3D>* next = NodeDetail::AsBase(m_children[i + 1]);
+        __builtin_prefetch(next->m_children.data());
+        NodeDetail::PrefetchSlot(next->m_slot, lines);
+    }
 }
 
 template <class I>
 bool CNodeBase<I>::Cull(int stamp) {
-    m_cullStamp = stamp;
+    m_slot->cullStamp = stamp;
     NodeWalkClasses classes;
+    if (NodeRun* run = FlatRun(NodeWalkClasses::kCull, &classes)) {
+        NodeSlot* slots = run->slots.get();
+        for (int32_t i = m_runIndex + 1, end = run->end[m_runIndex]; i < end; ++i) slots[i].cullStamp = stamp;
+        return true;
+    }
     CullChildren(stamp, &classes);
     return true;
 }
@@ -374,12 +498,12 @@ bool CNodeBase<I>::Cull(int stamp) {
 template <class I>
 void CNodeBase<I>::CullChildren(int stamp, NodeWalkClasses* classes) {
     using NodeDetail::AsBase;
-    PrefetchChildren(NodeLines::kFirst);
+    PrefetchChildren();
     for (std::size_t i = 0; i < m_children.size();) {
         INode3D* child = m_children[i];
-        PrefetchAhead(i, classes);
+        PrefetchAhead(i, classes, NodeLines::kFirst);
         if ((classes->Of(child) & NodeWalkClasses::kCull) != 0) {
-            AsBase(child)->m_cullStamp = stamp;
+            AsBase(child)->m_slot->cullStamp = stamp;
             AsBase(child)->CullChildren(stamp, classes);
             ++i;
             continue;
@@ -389,6 +513,7 @@ void CNodeBase<I>::CullChildren(int stamp, NodeWalkClasses* classes) {
             continue;
         }
         m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        ShapeChanged();
         child->Release();
     }
 }
@@ -399,9 +524,9 @@ template <class I>
 bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
     if (out == nullptr) return false;
     if ((flags & 2) == 0) {
-        if (m_isRoot) return false;
+        if (m_slot->isRoot) return false;
         const Vector3 min(-0.5f, -0.5f, -0.5f), max(0.5f, 0.5f, 0.5f);
-        const MatriX4 tm = (flags & 8) != 0 ? m_localTM : (flags & 4) != 0 ? MatriX4() : m_objectTM;
+        const MatriX4 tm = (flags & 8) != 0 ? m_slot->local : (flags & 4) != 0 ? MatriX4() : m_slot->object;
         return out->Set(&min, &max, &tm);
     }
     NodeQueue descendants;
@@ -423,7 +548,7 @@ bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
         }
     }
     if (!any) return false;
-    const MatriX4 tm = (flags & 8) != 0 ? NodeDetail::InverseOrIdentity(m_objectTM) : MatriX4();
+    const MatriX4 tm = (flags & 8) != 0 ? NodeDetail::InverseOrIdentity(m_slot->object) : MatriX4();
     return out->Set(&min, &max, &tm);
 }
 
@@ -432,21 +557,53 @@ int CNodeBase<I>::CollectVisible(NodeList* out, IAABB* volume, int flags, INodeF
     if (out == nullptr) return 0;
     const CVolumeScreen screen(volume);
     NodeWalkClasses classes;
-    CollectFrom(out, volume, flags, filter, screen, RunsBaseBox(), &classes);
+    // A filter may change the tree while it is asked: only the walk along
+    // the child lists follows that.
+    if (NodeRun* run = filter == nullptr ? FlatRun(NodeWalkClasses::kCollect, &classes) : nullptr)
+        CollectFlat(run, out, volume, flags, screen);
+    else
+        CollectFrom(out, volume, flags, filter, screen, RunsBaseBox(), &classes);
     return static_cast<int>(out->size());
+}
+
+template <class I>
+void CNodeBase<I>::CollectFlat(NodeRun* run, NodeList* out, IAABB* volume, int flags, const CVolumeScreen& screen) {
+    if (!m_slot->visible) return;
+    if ((flags & 1) != 0 && volume != nullptr && BoxMeets(volume, screen, RunsBaseBox())) out->push_back(Self());
+    // Without a volume nothing below is collected.
+    if (volume == nullptr) return;
+    const NodeSlot* slots = run->slots.get();
+    const int32_t* ends = run->end.data();
+    const uint8_t* flagsOf = run->flags.data();
+    for (int32_t i = m_runIndex + 1, end = ends[m_runIndex]; i < end;) {
+        // Ask for the object matrix a few nodes ahead.
+        __builtin_prefetch(&slots[std::min(i + 6, end - 1)].object);
+        // An invisible node hides its subtree.
+        if ((flagsOf[i] & NodeRun::kVisible) == 0) {
+            i = ends[i];
+            continue;
+        }
+        if ((flagsOf[i] & NodeRun::kRoot) == 0) {
+            const CVolumeScreen::Answer answer = screen.UnitBox(slots[i].object);
+            if (answer == CVolumeScreen::kMeets ||
+                (answer == CVolumeScreen::kAsk && NodeDetail::AsBase(run->nodes[i])->BoxMeets(volume, screen, false)))
+                out->push_back(run->nodes[i]);
+        }
+        ++i;
+    }
 }
 
 template <class I>
 void CNodeBase<I>::CollectFrom(NodeList* out, IAABB* volume, int flags, INodeFilter* filter,
                                const CVolumeScreen& screen, bool boxIsBase, NodeWalkClasses* classes) {
-    if (!m_visible) return;
+    if (!m_slot->visible) return;
     if ((flags & 1) != 0 && volume != nullptr && (filter == nullptr || filter->Accept(Self())) &&
         BoxMeets(volume, screen, boxIsBase))
         out->push_back(Self());
-    PrefetchChildren(NodeLines::kObject);
+    PrefetchChildren();
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         INode3D* child = m_children[i];
-        PrefetchAhead(i, classes);
+        PrefetchAhead(i, classes, NodeLines::kObject);
         if ((classes->Of(child) & NodeWalkClasses::kCollect) != 0) {
             NodeDetail::AsBase(child)->CollectFrom(out, volume, 3, filter, screen, true, classes);
         } else {
@@ -460,8 +617,8 @@ bool CNodeBase<I>::BoxMeets(IAABB* volume, const CVolumeScreen& screen, bool box
     if (boxIsBase) {
         // The base's GetAABB(&box, 0): no box for a root, else the unit box
         // under the object matrix, which the screen may judge unbuilt.
-        if (m_isRoot) return false;
-        const CVolumeScreen::Answer answer = screen.UnitBox(m_objectTM);
+        if (m_slot->isRoot) return false;
+        const CVolumeScreen::Answer answer = screen.UnitBox(m_slot->object);
         if (answer != CVolumeScreen::kAsk) return answer == CVolumeScreen::kMeets;
     }
     CAABB box;
@@ -471,7 +628,7 @@ bool CNodeBase<I>::BoxMeets(IAABB* volume, const CVolumeScreen& screen, bool box
 template <class I>
 INode3D* CNodeBase<I>::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
                                  INodeFilter* filter) {
-    if (m_isRoot && outHit != nullptr) outHit->w = FLT_MAX;
+    if (m_slot->isRoot && outHit != nullptr) outHit->w = FLT_MAX;
     if ((flags & 2) == 0 || outHit == nullptr) return nullptr;
     outHit->w = FLT_MAX;
     return IntersectChildren(outPos, outHit, from, to, filter, nullptr);
@@ -535,7 +692,7 @@ bool CNodeBase<I>::Clone(INode3D** out) {
         base->m_id = m_id;
         base->m_tag = m_tag;
     }
-    copy->SetVisible(m_visible);
+    copy->SetVisible(m_slot->visible);
     copy->SetName(Name());
     const MatriX4 local = GetLocalTM(), offset = GetOffsetTM();
     copy->SetLocalTM(&local);
@@ -576,8 +733,8 @@ bool CNodeBase<I>::SaveRecord(IFile* file) {
     file->WriteInt32(static_cast<int32_t>(m_id));
     file->WriteInt32(m_tag);
     file->WriteString(m_name.c_str());
-    file->WriteByte(m_visible ? 1 : 0);
-    NodeDetail::WriteMatrix(file, m_localTM);
+    file->WriteByte(m_slot->visible ? 1 : 0);
+    NodeDetail::WriteMatrix(file, m_slot->local);
     NodeDetail::WriteMatrix(file, m_offsetTM);
     NodeDetail::WriteVector(file, m_boxMin);
     NodeDetail::WriteVector(file, m_boxMax);
@@ -609,8 +766,8 @@ bool CNodeBase<I>::Load(IFile* file) {
         if (!LoadChildren(file)) return false;
         if (!LoadClassData(file)) return false;
     }
-    m_nodeTM = CalcNodeTM();
-    m_objectTM = CalcObjectTM();
+    m_slot->node = CalcNodeTM();
+    m_slot->object = CalcObjectTM();
     return true;
 }
 
@@ -619,7 +776,7 @@ bool CNodeBase<I>::LoadRecord(IFile* file) {
     m_id = static_cast<uint32_t>(file->ReadInt32());
     m_tag = file->ReadInt32();
     m_name = file->ReadString();
-    m_visible = file->ReadByte() != 0;
+    CNodeBase::SetVisible(file->ReadByte() != 0);
     MatriX4 local;
     const bool complete = NodeDetail::ReadMatrix(file, &local) && NodeDetail::ReadMatrix(file, &m_offsetTM) &&
                           NodeDetail::ReadVector(file, &m_boxMin) && NodeDetail::ReadVector(file, &m_boxMax);

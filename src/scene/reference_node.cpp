@@ -102,6 +102,7 @@ bool CReferenceNode::Save(IFile* file) {
     children.swap(m_children);
     const bool saved = CNodeBase<INode3D>::Save(file);
     children.swap(m_children);
+    ShapeChanged();
     if (saved && file != nullptr && !m_file.empty())
         if (IMyXMLNode* element = GetXML())
             CXMLHelper(element).AddDependence(kReferenceDependence, file->RelativePathName(m_file.c_str()));
@@ -127,7 +128,11 @@ bool CReferenceNode::Clone(INode3D** out) {
     const bool hadContent = position != m_children.end();
     if (hadContent) m_children.erase(position);
     const bool cloned = CNodeBase<INode3D>::Clone(out);
-    if (hadContent) m_children.push_back(m_content);
+    if (hadContent) {
+        // The content is the last child again.
+        m_children.push_back(m_content);
+        ShapeChanged();
+    }
     if (cloned && *out != nullptr)
         if (auto* copy = dynamic_cast<CReferenceNode*>(*out)) copy->SetReferenceFile(m_file.c_str());
     return cloned;
@@ -147,7 +152,7 @@ void CReferenceNode::SetXML(IMyXMLNode* element) {
 bool CReferenceNode::GetAABB(CAABB* out, int flags) {
     if (out == nullptr) return false;
     if ((flags & 2) != 0) return CNodeBase<INode3D>::GetAABB(out, flags);
-    const MatriX4 tm = (flags & 8) != 0 ? m_localTM : (flags & 4) != 0 ? MatriX4() : m_objectTM;
+    const MatriX4 tm = (flags & 8) != 0 ? m_slot->local : (flags & 4) != 0 ? MatriX4() : m_slot->object;
     return out->Set(&m_boxMin, &m_boxMax, &tm);
 }
 
@@ -176,7 +181,7 @@ INode3D* CReferenceNode::IntersectChildrenFrom(Vector3* outPos, Vector4* outHit,
         if (outPos != nullptr) {
             // From the hit node's space into this node's.
             MatriX4 inverse;
-            if (!Inverse(&inverse, m_nodeTM)) inverse = MatriX4();
+            if (!Inverse(&inverse, m_slot->node)) inverse = MatriX4();
             *outPos = TransformCoord(TransformCoord(pos, found->GetNodeTM()), inverse);
         }
         best = (flags & 1) != 0 ? static_cast<INode3D*>(this) : found;

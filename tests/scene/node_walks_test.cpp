@@ -46,7 +46,7 @@ public:
 class ScaledLocal final : public CNullNode3D {
 public:
     ScaledLocal() : CNullNode3D(nullptr) {}
-    MatriX4 GetLocalTM() override { return m_localTM * 2.0f; }
+    MatriX4 GetLocalTM() override { return m_slot->local * 2.0f; }
 };
 class ShiftedNode final : public CNullNode3D {
 public:
@@ -67,8 +67,8 @@ class OwnUpdateTM final : public CNullNode3D {
 public:
     OwnUpdateTM() : CNullNode3D(nullptr) {}
     bool UpdateTM(DC_CONTEXT*) override {
-        m_nodeTM = TranslationMatrix(-9, 0, 0);
-        m_objectTM = m_nodeTM;
+        m_slot->node = TranslationMatrix(-9, 0, 0);
+        m_slot->object = m_slot->node;
         return true;
     }
 };
@@ -82,7 +82,7 @@ public:
     WideBox() : CNullNode3D(nullptr) {}
     bool GetAABB(CAABB* out, int flags) override {
         const Vector3 min(-30, -30, -30), max(30, 30, 30);
-        return out->Set(&min, &max, &m_objectTM);
+        return out->Set(&min, &max, &m_slot->object);
     }
 };
 class AlwaysFound final : public CNullNode3D {

@@ -38,6 +38,19 @@ CVolumeScreen::CVolumeScreen(IAABB* volume) {
     m_volume = box;
     m_min = box->GetMinAfterTM();
     m_max = box->GetMaxAfterTM();
+    const Vector4* planes = box->GetPlaneData();
+    m_planesUsable = true;
+    for (int i = 0; i < 8; ++i) {
+        const Vector4& plane = planes[i % 6];
+        m_planeX[i] = plane.x;
+        m_planeY[i] = plane.y;
+        m_planeZ[i] = plane.z;
+        m_planeW[i] = plane.w;
+        m_planesUsable = m_planesUsable && std::isfinite(plane.x) && std::isfinite(plane.y) &&
+                         std::isfinite(plane.z) && std::isfinite(plane.w);
+        m_largestNormal = std::max({m_largestNormal, std::fabs(plane.x), std::fabs(plane.y), std::fabs(plane.z)});
+        m_largestOffset = std::max(m_largestOffset, std::fabs(plane.w));
+    }
     const MatriX4 tm = box->GetLocalTM();
     if (tm._41 != 0.0f || tm._42 != 0.0f || tm._43 != 0.0f || tm._44 != 1.0f) return;
     // Corners 1, 3 and 6 lie one edge away from corner 0 along x, y and z.
@@ -71,7 +84,7 @@ double CVolumeScreen::Reach(const double a[3], const double b[3], const double c
     return 3.0 * slant * slack + kEdgeExtension * longest + 1e-5 * (1.0 + extent);
 }
 
-CVolumeScreen::Answer CVolumeScreen::UnitBox(const MatriX4& tm) const {
+CVolumeScreen::Answer CVolumeScreen::UnitBoxAfterFirstLook(const MatriX4& tm) const {
     if (m_volume == nullptr) return kAsk;
     const Vector3 min(-0.5f, -0.5f, -0.5f), max(0.5f, 0.5f, 0.5f);
     // The exact test starts with the box's first corner in the volume.
