@@ -13,6 +13,7 @@
 
 namespace Vexa {
 
+class IAnimationCallback;
 class IBoneAnimationData;
 
 // A keyframe is a decomposed transform (rotation, translation, scale: 40
@@ -60,6 +61,33 @@ public:
     virtual IBoneAnimationDesc* GetDesc() = 0;
     // The tracks, one reference held on each by the clip (borrowed).
     virtual BoneTrackList* GetTracks() = 0;
+};
+
+// A playback request of a clip on a skeleton (script-visible as
+// RuntimeAnimationDesc). nFlags tells which fields are given; a field whose
+// bit is clear takes its default when the runtime animation is made:
+//   bit 1 nCycles (1; -1 plays for ever), bit 2 fRate (1.0),
+//   bit 4 fBlendIn (0.15), bit 8 fBlendOut (0.3), bit 16 fWeight (0.9),
+//   bit 32 nState (0).
+// A plain record, copied as it is: the callback pointer is borrowed, and a
+// copy that is kept beyond the call adds its own reference.
+struct RuntimeAnimationDesc {
+    // Bits of nFlags.
+    static constexpr unsigned int kCycles = 1;
+    static constexpr unsigned int kRate = 2;
+    static constexpr unsigned int kBlendIn = 4;
+    static constexpr unsigned int kBlendOut = 8;
+    static constexpr unsigned int kWeight = 16;
+    static constexpr unsigned int kState = 32;
+
+    int nCycles = 0;
+    float fRate = 0.0f;
+    float fBlendIn = 0.0f;
+    float fBlendOut = 0.0f;
+    float fWeight = 0.0f;
+    int nState = 0;
+    IAnimationCallback* pCallback = nullptr;
+    unsigned int nFlags = 0;
 };
 
 }  // namespace Vexa

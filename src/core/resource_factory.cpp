@@ -6,6 +6,7 @@
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/resource.h"
+#include "geometry/terrain.h"
 #include "io/file.h"
 #include "vexa/class_ids.h"
 #include "vexa/file.h"
@@ -21,6 +22,7 @@ namespace {
 IUnknow* NewMesh() { return new CMesh(); }
 IUnknow* NewSkin() { return new CSkin(); }
 IUnknow* NewBoneAnimation() { return new CBoneAnimation(); }
+IUnknow* NewTerrain() { return new CTerrain(); }
 
 // One row per resource data class: its empty data object and the resource
 // that loads it by name.
@@ -29,6 +31,7 @@ const std::vector<CResourceFactory::Entry>& ResourceClasses() {
         {ClassId::Mesh, &NewMesh, &NewDataResource<&NewMesh>},
         {ClassId::Skin, &NewSkin, &NewDataResource<&NewSkin>},
         {ClassId::BoneAnimation, &NewBoneAnimation, &NewDataResource<&NewBoneAnimation>},
+        {ClassId::Terrain, &NewTerrain, &NewDataResource<&NewTerrain>},
     };
     return table;
 }

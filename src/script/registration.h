@@ -20,6 +20,7 @@ luabind::scope RegisterDevice();        // IDevice, I2Device, I3Device, ITexture
 luabind::scope RegisterXML();           // IXMLDom, IXMLNode, IXMLElement, IXMLTextNode, XMLHelper, ToIXML..., XMLFromFile
 luabind::scope RegisterBounds();        // IAABB, CAABB
 luabind::scope RegisterMesh();          // LMesh, IMesh, CMesh, IGeometryStream, ToMesh
+luabind::scope RegisterTerrain();       // LTerrain, ITerrain, CTerrain
 luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterMeshNodes();     // IGeometryNode, IMeshNode, ToIGeometryNode, ToIMeshNode

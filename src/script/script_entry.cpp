@@ -55,6 +55,7 @@ void OpenEngine(lua_State* L) {
         RegisterXML(),
         RegisterBounds(),
         RegisterMesh(),
+        RegisterTerrain(),
         RegisterCamera(),
         RegisterNodes(),
         RegisterSceneNodes(),

@@ -14,6 +14,7 @@
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/resource.h"
+#include "geometry/terrain.h"
 #include "io/file.h"
 #include "support/quiet_core.h"
 #include "support/test_support.h"
@@ -136,7 +137,7 @@ TEST_F(ResourceFactoryTest, ARequestWithoutACallbackLoadsBeforeReturning) {
     out->Release();
 }
 
-// Skins and animation clips follow the same protocol as meshes: a fresh,
+// Skins, animation clips and terrains follow the same protocol as meshes: a fresh,
 // empty object without a name, a named one loaded from its file before the
 // request returns when there is no callback.
 TEST_F(ResourceFactoryTest, EveryDataClassComesFreshWithoutANameAndLoadsByName) {
@@ -146,6 +147,13 @@ TEST_F(ResourceFactoryTest, EveryDataClassComesFreshWithoutANameAndLoadsByName) 
     CBoneAnimation* clip = new CBoneAnimation();
     static_cast<CBoneAnimationDesc*>(clip->GetDesc())->SetName("walk");
     clip->AddTrack()->Keys().resize(1);
+    CTerrain* terrain = new CTerrain();
+    LTerrain field;
+    field.name = "hill";
+    field.size = 3;
+    field.border = 1;
+    field.heights.assign(9, 1.0f);
+    terrain->Set(&field);
     struct Case {
         int classId;
         IDataSL* saved;
@@ -155,6 +163,7 @@ TEST_F(ResourceFactoryTest, EveryDataClassComesFreshWithoutANameAndLoadsByName) 
     const Case cases[] = {
         {ClassId::Skin, skin, "leg.skin", "leg"},
         {ClassId::BoneAnimation, clip, "walk.animation", "walk"},
+        {ClassId::Terrain, terrain, "hill.terrain", "hill"},
     };
     IFactoryManager* factories = (*m_core)->GetFactoryManager();
     for (const Case& c : cases) {
@@ -185,7 +194,8 @@ TEST_F(ResourceFactoryTest, UnknownDataClassesAreRefused) {
     IUnknow* out = nullptr;
     ResourceRequest request;
     request.name = "tri.mesh";
-    EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&out, ClassId::Terrain, &request), -1);
+    const int kNoDataClass = 26;
+    EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&out, kNoDataClass, &request), -1);
     EXPECT_EQ(out, nullptr);
 }
 
