@@ -161,8 +161,6 @@ protected:
     // children, the parent and the run the slot lies in.
     NodeList m_children;
     INode3D* m_parent = nullptr;
-    // Marks the nodes a layout has met.
-    uint32_t m_layoutMark = 0;
     int32_t m_reserved = 0;
     ICore* m_core;
     INode3D* m_ghost;
@@ -199,7 +197,8 @@ private:
     // child lists.
     NodeRun* FlatRun(uint8_t walk, NodeWalkClasses* classes);
     // Moves the slots of the subtree into a new run in walk order; false,
-    // moving nothing, when a node below is not of the base's family.
+    // moving nothing, when a node below is not one of the engine's node
+    // classes (or the child lists disagree with the parents).
     bool LayOut(NodeWalkClasses* classes);
     // The walks below this node as loops over its part of the run.
     void UpdateFlat(NodeRun* run, unsigned int flags);

@@ -328,40 +328,37 @@ NodeRun* CNodeBase<I>::FlatRun(uint8_t walk, NodeWalkClasses* classes) {
 
 template <class I>
 bool CNodeBase<I>::LayOut(NodeWalkClasses* classes) {
-    using NodeDetail::AsBase;
-    // The subtree in walk order, with the fields each node's layout changes.
+    // The subtree in walk order: each node's slot owner and child list.
     struct Entry {
         INode3D* node;
-        NodeSlot** slot;
-        NodeRun** run;
-        int32_t* index;
-        uint32_t* mark;
+        NodeSlotOwner* owner;
         NodeList* children;
     };
     const uint32_t mark = NodeRuns::NewLayoutMark();
-    std::vector<Entry> entries{{Self(), &m_slot, &m_run, &m_runIndex, &m_layoutMark, &m_children}};
+    std::vector<Entry> entries{{Self(), this, &m_children}};
     std::vector<int32_t> parents{-1};
     m_layoutMark = mark;
     uint8_t bits = NodeWalkClasses::kUpdate | NodeWalkClasses::kCull | NodeWalkClasses::kCollect;
     std::vector<std::pair<int32_t, std::size_t>> stack{{0, 0}};
     while (!stack.empty()) {
         const int32_t at = stack.back().first;
-        const NodeList& children = *entries[at].children;
-        if (stack.back().second == children.size()) {
+        const NodeList* children = entries[at].children;
+        if (children == nullptr || stack.back().second == children->size()) {
             stack.pop_back();
             continue;
         }
-        INode3D* child = children[stack.back().second++];
-        // Only nodes of the base's family can be moved, and only where
-        // their parent and their parent's list agree, each met once.
-        const uint8_t childBits = classes->Of(child);
-        if (childBits == 0) return false;
-        CNodeBase<INode3D>* base = AsBase(child);
-        if (base->m_parent != entries[at].node || base->m_layoutMark == mark) return false;
-        base->m_layoutMark = mark;
-        bits &= childBits;
-        entries.push_back({child, &base->m_slot, &base->m_run, &base->m_runIndex, &base->m_layoutMark,
-                           &base->m_children});
+        INode3D* child = (*children)[stack.back().second++];
+        // Only nodes of the engine's node classes can be moved, and only
+        // where their parent and their parent's list agree, each met once.
+        // Nodes whose class has its own walks move too: the walks along the
+        // child lists then find their slots in order.
+        auto* owner = dynamic_cast<NodeSlotOwner*>(child);
+        if (owner == nullptr || owner->m_slot == nullptr || child->GetParent() != entries[at].node ||
+            owner->m_layoutMark == mark)
+            return false;
+        owner->m_layoutMark = mark;
+        bits &= classes->Of(child);
+        entries.push_back({child, owner, child->GetChildren()});
         parents.push_back(at);
         stack.emplace_back(static_cast<int32_t>(entries.size() - 1), 0);
     }
@@ -371,15 +368,15 @@ bool CNodeBase<I>::LayOut(NodeWalkClasses* classes) {
     run->bits = bits;
     run->live = size;
     for (std::size_t i = 0; i < size; ++i) {
-        const Entry& entry = entries[i];
-        run->slots[i] = **entry.slot;
-        NodeRuns::ReleaseSlot(*entry.slot, *entry.run);
-        *entry.slot = &run->slots[i];
-        *entry.run = run;
-        *entry.index = static_cast<int32_t>(i);
+        NodeSlotOwner* owner = entries[i].owner;
+        run->slots[i] = *owner->m_slot;
+        NodeRuns::ReleaseSlot(owner->m_slot, owner->m_run);
+        owner->m_slot = &run->slots[i];
+        owner->m_run = run;
+        owner->m_runIndex = static_cast<int32_t>(i);
         run->parent[i] = parents[i];
         run->end[i] = static_cast<int32_t>(i + 1);
-        run->nodes[i] = entry.node;
+        run->nodes[i] = entries[i].node;
         run->flags[i] = NodeRun::FlagsOf(run->slots[i]);
     }
     for (std::size_t i = size; i-- > 1;)
@@ -409,7 +406,7 @@ void CNodeBase<I>::UpdateFlat(NodeRun* run, unsigned int flags) {
     const int32_t begin = m_runIndex, end = run->end[begin];
     if (recomputed.size() < static_cast<std::size_t>(end)) recomputed.resize(static_cast<std::size_t>(end));
     recomputed[begin] = (flags & 0xFFu) != 0;
-    NodeSlot* slots = run->slots.get();
+    NodeSlot* slots = run->slots;
     const int32_t* parents = run->parent.data();
     for (int32_t i = begin + 1; i < end; ++i) {
         NodeSlot& slot = slots[i];
@@ -487,7 +484,7 @@ bool CNodeBase<I>::Cull(int stamp) {
     m_slot->cullStamp = stamp;
     NodeWalkClasses classes;
     if (NodeRun* run = FlatRun(NodeWalkClasses::kCull, &classes)) {
-        NodeSlot* slots = run->slots.get();
+        NodeSlot* slots = run->slots;
         for (int32_t i = m_runIndex + 1, end = run->end[m_runIndex]; i < end; ++i) slots[i].cullStamp = stamp;
         return true;
     }
@@ -572,12 +569,12 @@ void CNodeBase<I>::CollectFlat(NodeRun* run, NodeList* out, IAABB* volume, int f
     if ((flags & 1) != 0 && volume != nullptr && BoxMeets(volume, screen, RunsBaseBox())) out->push_back(Self());
     // Without a volume nothing below is collected.
     if (volume == nullptr) return;
-    const NodeSlot* slots = run->slots.get();
+    const NodeSlot* slots = run->slots;
     const int32_t* ends = run->end.data();
     const uint8_t* flagsOf = run->flags.data();
     for (int32_t i = m_runIndex + 1, end = ends[m_runIndex]; i < end;) {
         // Ask for the object matrix a few nodes ahead.
-        __builtin_prefetch(&slots[std::min(i + 6, end - 1)].object);
+        __builtin_prefetch(&slots[std::min(i + 16, end - 1)].object);
         // An invisible node hides its subtree.
         if ((flagsOf[i] & NodeRun::kVisible) == 0) {
             i = ends[i];

@@ -1,6 +1,22 @@
 #include "scene/node_slot.h"
 
+#include <new>
+
+#include "platform/large_block.h"
+
 namespace Vexa {
+
+NodeRun::NodeRun(std::size_t size) : parent(size), end(size), nodes(size), flags(size) {
+    // The slots of a large tree are walked every frame: a block that may
+    // sit on huge pages.
+    void* block = Platform::AllocateLargeBlock(sizeof(NodeSlot) * size);
+    if (block == nullptr) throw std::bad_alloc();
+    slots = static_cast<NodeSlot*>(block);
+    for (std::size_t i = 0; i < size; ++i) new (&slots[i]) NodeSlot();
+}
+
+NodeRun::~NodeRun() { Platform::FreeLargeBlock(slots); }
+
 namespace NodeRuns {
 
 namespace {

@@ -13,7 +13,6 @@
 // freed when its last slot has moved out or its node has ended.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "vexa/math/matrix4.h"
@@ -38,8 +37,10 @@ struct alignas(64) NodeSlot {
 };
 
 struct NodeRun {
-    explicit NodeRun(std::size_t size)
-        : slots(new NodeSlot[size]), parent(size), end(size), nodes(size), flags(size) {}
+    explicit NodeRun(std::size_t size);
+    ~NodeRun();
+    NodeRun(const NodeRun&) = delete;
+    NodeRun& operator=(const NodeRun&) = delete;
 
     // Bits of flags.
     enum : uint8_t { kVisible = 1, kRoot = 2 };
@@ -53,7 +54,7 @@ struct NodeRun {
     uint8_t bits = 0;
     // Slots still in use by their nodes; the run ends with the last one.
     std::size_t live = 0;
-    std::unique_ptr<NodeSlot[]> slots;
+    NodeSlot* slots;  // size slots, in a block of their own
     // Per slot, in walk order: its parent's index (-1 for the first), one
     // past the last slot of its subtree, its node and its flags.
     std::vector<int32_t> parent;
@@ -70,6 +71,8 @@ struct NodeSlotOwner {
     NodeSlot* m_slot = nullptr;
     NodeRun* m_run = nullptr;  // null: the slot is the node's own
     int32_t m_runIndex = 0;
+    // Marks the nodes a layout has met.
+    uint32_t m_layoutMark = 0;
 };
 
 namespace NodeRuns {

@@ -1,8 +1,9 @@
 // Walks over a tree whose slots were laid out in walk order give what walks
 // along the child lists give, through every change of shape, matrix and
 // visibility between them: a tree of plain nodes (laid out after a walk
-// that finds its shape unchanged) against the same tree of nodes reached
-// only through their virtual operations (never laid out).
+// that finds its shape unchanged, then walked as loops over the run)
+// against the same tree of nodes reached only through their virtual
+// operations (walked along the child lists, laid out or not).
 
 #include <gtest/gtest.h>
 
@@ -228,14 +229,14 @@ TEST(NodeRuns, AWalkThatFindsTheShapeUnchangedLaysTheTreeOut) {
     EXPECT_TRUE(InOneRun(twins.plain));
 }
 
-TEST(NodeRuns, TreesWithNodesThatCannotMoveAreWalkedAlongTheirLists) {
-    // Routed nodes run the base's code only through their overrides: the
-    // layout leaves their tree alone, and every walk still reaches them.
+TEST(NodeRuns, NodesWithWalksOfTheirOwnAreLaidOutAndWalkedAlongTheirLists) {
+    // Routed nodes run the base's code only through their overrides: their
+    // tree is laid out all the same, but no walk loops over the run.
     Twins twins;
     DC_CONTEXT dc;
     for (int walk = 0; walk < 3; ++walk) twins.routed[0]->Update(&dc, 255);
-    EXPECT_EQ(twins.routed[0]->m_run, nullptr);
-    EXPECT_EQ(twins.routed[5]->m_run, nullptr);
+    ASSERT_TRUE(InOneRun(twins.routed));
+    EXPECT_EQ(twins.routed[0]->m_run->bits, 0);
 }
 
 }  // namespace
