@@ -156,9 +156,9 @@ protected:
     const Vector3& BoxMax() const { return m_boxMax; }
 
     // The common node record. What the per-frame walks touch comes first,
-    // within the first line with the table pointer, the count and the slot
-    // (NodeSlotOwner: matrices, dirty mask, flags and cull stamp), the
-    // children, the parent and the run the slot lies in.
+    // within the first line: after the table pointer and the count, the
+    // slot and its run (NodeSlotOwner; the slot holds the matrices, dirty
+    // mask, flags and cull stamp), then the children and the parent.
     NodeList m_children;
     INode3D* m_parent = nullptr;
     int32_t m_reserved = 0;
@@ -189,7 +189,7 @@ private:
     // The base's Update, Cull and CollectVisible below this node, with its
     // own part already done: children whose class runs the base's code for
     // the walk are walked here without virtual calls, the others through
-    // their own operation. ownNodeTM: m_nodeTM is what GetNodeTM answers.
+    // their own operation. ownNodeTM: the slot's node matrix is what GetNodeTM answers.
     void UpdateChildren(DC_CONTEXT* dc, unsigned int flags, bool ownNodeTM, NodeWalkClasses* classes);
     // The run for a walk (a NodeWalkClasses bit) from this node when every
     // node below runs the base's code for it, laying the subtree out first
