@@ -32,25 +32,43 @@ public:
     using pointer = const T*;
     using reference = const T&;
 
-    GatherIterator(const T* table, const uint16_t* index) : m_table(table), m_index(index) {}
-    const T& operator*() const { return m_table[*m_index]; }
-    const T& operator[](difference_type n) const { return m_table[m_index[n]]; }
+    // past is set when an index names none of the size elements; the
+    // element at the table's start stands in for it.
+    GatherIterator(const T* table, uint16_t size, bool* past, const uint16_t* index)
+        : m_table(table), m_index(index), m_past(past), m_size(size) {}
+    const T& operator*() const { return At(*m_index); }
+    const T& operator[](difference_type n) const { return At(m_index[n]); }
     GatherIterator& operator++() { return ++m_index, *this; }
-    GatherIterator operator++(int) { return GatherIterator(m_table, m_index++); }
+    GatherIterator operator++(int) { return With(m_index++); }
     GatherIterator& operator--() { return --m_index, *this; }
-    GatherIterator operator--(int) { return GatherIterator(m_table, m_index--); }
+    GatherIterator operator--(int) { return With(m_index--); }
     GatherIterator& operator+=(difference_type n) { return m_index += n, *this; }
     GatherIterator& operator-=(difference_type n) { return m_index -= n, *this; }
-    GatherIterator operator+(difference_type n) const { return GatherIterator(m_table, m_index + n); }
-    GatherIterator operator-(difference_type n) const { return GatherIterator(m_table, m_index - n); }
+    GatherIterator operator+(difference_type n) const { return With(m_index + n); }
+    GatherIterator operator-(difference_type n) const { return With(m_index - n); }
     difference_type operator-(const GatherIterator& other) const { return m_index - other.m_index; }
     bool operator==(const GatherIterator& other) const { return m_index == other.m_index; }
     bool operator!=(const GatherIterator& other) const { return m_index != other.m_index; }
     bool operator<(const GatherIterator& other) const { return m_index < other.m_index; }
 
 private:
+    const T& At(uint16_t i) const {
+        if (i < m_size) return m_table[i];
+        *m_past = true;
+        return m_table[0];
+    }
+    GatherIterator With(const uint16_t* index) const { return GatherIterator(m_table, m_size, m_past, index); }
+
     const T* m_table;
     const uint16_t* m_index;
+    bool* m_past;
+    uint16_t m_size;
+};
+
+// Indices read by ChunkReader::ReadIndices.
+struct IndexSpan {
+    const uint16_t* data = nullptr;
+    size_t size = 0;
 };
 
 // The largest of count indices, 0 for none.
@@ -92,23 +110,34 @@ public:
         if (values != nullptr) out->assign(values, values + count);
     }
 
+    // The indices of an indexed array, read into a buffer kept per slot (0
+    // to 2) instead of a vector of their own: valid until the next read
+    // into the same slot.
+    IndexSpan ReadIndices(int slot);
+
     // An indexed array whose indices were read before: the table follows
     // here. Element i of out = table[indices[i]]; an index past the table
-    // fails. The elements are built straight from the table, without first
-    // clearing fresh memory that the gather overwrites anyway.
+    // fails, leaving out empty. The elements are built straight from the
+    // table, without first clearing fresh memory that the gather overwrites
+    // anyway, and the indices are checked as they are used.
     template <class T>
-    void ReadTable(const std::vector<uint16_t>& indices, std::vector<T>* out) {
+    void ReadTable(IndexSpan indices, std::vector<T>* out) {
         static_assert(std::is_trivially_copyable_v<T>, "chunk arrays hold raw elements");
         out->clear();
         const uint16_t size = ReadU16();
         const T* table = size != 0 ? ReadToBuffer<T>(size) : nullptr;
-        if (!m_ok) return;
-        if (!indices.empty() && LargestIndex(indices.data(), indices.size()) >= size) {
+        if (!m_ok || indices.size == 0) return;
+        if (size == 0) {
             m_ok = false;
             return;
         }
+        bool past = false;
         using Gather = GatherIterator<T>;
-        out->assign(Gather(table, indices.data()), Gather(table, indices.data() + indices.size()));
+        out->assign(Gather(table, size, &past, indices.data), Gather(table, size, &past, indices.data + indices.size));
+        if (past) {
+            out->clear();
+            m_ok = false;
+        }
     }
 
     void ReadRaw(void* data, size_t size);
