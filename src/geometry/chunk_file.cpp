@@ -16,17 +16,6 @@ void ChunkReader::ReadRaw(void* data, size_t size) {
     if (size > size_t(INT_MAX) || m_file->Read(data, int(size)) != int(size)) m_ok = false;
 }
 
-IndexSpan ChunkReader::ReadIndices(int slot) {
-    static thread_local std::vector<uint16_t> buffers[3];
-    const uint16_t count = ReadU16();
-    if (count == 0 || !m_ok || slot < 0 || slot >= 3) return {};
-    std::vector<uint16_t>& buffer = buffers[slot];
-    if (buffer.size() < count) buffer.resize(count);
-    ReadRaw(buffer.data(), sizeof(uint16_t) * count);
-    if (!m_ok) return {};
-    return {buffer.data(), count};
-}
-
 uint16_t LargestIndex(const uint16_t* indices, size_t count) {
     uint16_t largest = 0;
     size_t i = 0;

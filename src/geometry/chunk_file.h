@@ -110,10 +110,17 @@ public:
         if (values != nullptr) out->assign(values, values + count);
     }
 
-    // The indices of an indexed array, read into a buffer kept per slot (0
-    // to 2) instead of a vector of their own: valid until the next read
-    // into the same slot.
-    IndexSpan ReadIndices(int slot);
+    // The indices of an indexed array, read into a buffer kept per Slot
+    // instead of a vector of their own: valid until the next read into the
+    // same slot.
+    template <int Slot>
+    IndexSpan ReadIndices() {
+        const uint16_t count = ReadU16();
+        if (count == 0 || !m_ok) return {};
+        // Buffer 0 of the type belongs to ReadArray and ReadTable.
+        const uint16_t* indices = ReadToBuffer<uint16_t, Slot + 1>(count);
+        return indices != nullptr ? IndexSpan{indices, count} : IndexSpan{};
+    }
 
     // An indexed array whose indices were read before: the table follows
     // here. Element i of out = table[indices[i]]; an index past the table
@@ -144,9 +151,10 @@ public:
 
 private:
     // Reads count elements into a buffer kept between reads, one per
-    // element type (tables are thrown away after their gather, so loading
-    // maps no fresh memory for them); null when the file has fewer.
-    template <class T>
+    // element type and buffer number (tables are thrown away after their
+    // gather, so loading maps no fresh memory for them); null when the file
+    // has fewer.
+    template <class T, int Buffer = 0>
     const T* ReadToBuffer(size_t count) {
         static thread_local std::vector<T> buffer;
         if (!m_ok) return nullptr;

@@ -71,17 +71,17 @@ struct IndexedArray {
 };
 
 void ReadIndexedBody(ChunkReader& reader, LMesh* mesh) {
-    IndexSpan first = reader.ReadIndices(0);
-    IndexSpan second = reader.ReadIndices(1);
+    IndexSpan first = reader.ReadIndices<0>();
+    IndexSpan second = reader.ReadIndices<1>();
     reader.ReadTable(first, &mesh->positions);
     reader.ReadTable(second, &mesh->normals);
     reader.ReadArray(&mesh->uvFaces);
 
     const uint16_t channels = reader.ReadU16();
     for (uint16_t c = 0; c < channels && reader.Ok(); ++c) {
-        first = reader.ReadIndices(0);
-        second = reader.ReadIndices(1);
-        const IndexSpan third = reader.ReadIndices(2);
+        first = reader.ReadIndices<0>();
+        second = reader.ReadIndices<1>();
+        const IndexSpan third = reader.ReadIndices<2>();
         mesh->texCoords.emplace_back();
         mesh->faceTangents.emplace_back();
         mesh->vertexTangents.emplace_back();

@@ -121,6 +121,16 @@ inline uint8_t NodeWalkClasses::Of(INode3D* node) {
 
 namespace NodeDetail {
 
+// The box query's test of the unit box under tm (what the base's GetAABB
+// gives a node that is no root), asking the screen first.
+inline bool UnitBoxMeets(const MatriX4& tm, IAABB* volume, const CVolumeScreen& screen) {
+    const CVolumeScreen::Answer answer = screen.UnitBox(tm);
+    if (answer != CVolumeScreen::kAsk) return answer == CVolumeScreen::kMeets;
+    const Vector3 min(-0.5f, -0.5f, -0.5f), max(0.5f, 0.5f, 0.5f);
+    CAABB box(&min, &max, &tm);
+    return volume->IntersectAABB(&box) || box.IntersectAABB(volume);
+}
+
 // A child whose class has any walk bit derives from the plain base.
 inline CNodeBase<INode3D>* AsBase(INode3D* node) { return static_cast<CNodeBase<INode3D>*>(node); }
 
@@ -206,9 +216,9 @@ void CNodeBase<I>::SetParent(INode3D* parent) {
     // The tree stays a tree: a node cannot hang below itself.
     if (parent != nullptr && IsAncestorOrSelf(parent)) return;
     m_slot->dirtyMask = 255;
-    // The runs holding this node and its parents lose their shape.
+    // The runs holding this node and its new parent lose their shape (a
+    // valid run holding the old parent holds this node too).
     ShapeChanged();
-    if (auto* owner = dynamic_cast<NodeSlotOwner*>(m_parent)) NodeRuns::ShapeChanged(owner->m_run);
     if (auto* owner = dynamic_cast<NodeSlotOwner*>(parent)) NodeRuns::ShapeChanged(owner->m_run);
     if (m_parent != nullptr) {
         NodeList* siblings = m_parent->GetChildren();
@@ -369,7 +379,7 @@ bool CNodeBase<I>::LayOut(NodeWalkClasses* classes) {
     run->live = size;
     for (std::size_t i = 0; i < size; ++i) {
         NodeSlotOwner* owner = entries[i].owner;
-        run->slots[i] = *owner->m_slot;
+        new (&run->slots[i]) NodeSlot(*owner->m_slot);
         NodeRuns::ReleaseSlot(owner->m_slot, owner->m_run);
         owner->m_slot = &run->slots[i];
         owner->m_run = run;
@@ -580,12 +590,8 @@ void CNodeBase<I>::CollectFlat(NodeRun* run, NodeList* out, IAABB* volume, int f
             i = ends[i];
             continue;
         }
-        if ((flagsOf[i] & NodeRun::kRoot) == 0) {
-            const CVolumeScreen::Answer answer = screen.UnitBox(slots[i].object);
-            if (answer == CVolumeScreen::kMeets ||
-                (answer == CVolumeScreen::kAsk && NodeDetail::AsBase(run->nodes[i])->BoxMeets(volume, screen, false)))
-                out->push_back(run->nodes[i]);
-        }
+        if ((flagsOf[i] & NodeRun::kRoot) == 0 && NodeDetail::UnitBoxMeets(slots[i].object, volume, screen))
+            out->push_back(run->nodes[i]);
         ++i;
     }
 }
@@ -611,13 +617,9 @@ void CNodeBase<I>::CollectFrom(NodeList* out, IAABB* volume, int flags, INodeFil
 
 template <class I>
 bool CNodeBase<I>::BoxMeets(IAABB* volume, const CVolumeScreen& screen, bool boxIsBase) {
-    if (boxIsBase) {
-        // The base's GetAABB(&box, 0): no box for a root, else the unit box
-        // under the object matrix, which the screen may judge unbuilt.
-        if (m_slot->isRoot) return false;
-        const CVolumeScreen::Answer answer = screen.UnitBox(m_slot->object);
-        if (answer != CVolumeScreen::kAsk) return answer == CVolumeScreen::kMeets;
-    }
+    // The base's GetAABB(&box, 0): no box for a root, else the unit box
+    // under the object matrix.
+    if (boxIsBase) return !m_slot->isRoot && NodeDetail::UnitBoxMeets(m_slot->object, volume, screen);
     CAABB box;
     return GetAABB(&box, 0) && (volume->IntersectAABB(&box) || box.IntersectAABB(volume));
 }

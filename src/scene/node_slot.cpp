@@ -12,7 +12,6 @@ NodeRun::NodeRun(std::size_t size) : parent(size), end(size), nodes(size), flags
     void* block = Platform::AllocateLargeBlock(sizeof(NodeSlot) * size);
     if (block == nullptr) throw std::bad_alloc();
     slots = static_cast<NodeSlot*>(block);
-    for (std::size_t i = 0; i < size; ++i) new (&slots[i]) NodeSlot();
 }
 
 NodeRun::~NodeRun() { Platform::FreeLargeBlock(slots); }

@@ -37,6 +37,8 @@ struct alignas(64) NodeSlot {
 };
 
 struct NodeRun {
+    // The slots are left unbuilt: the layout builds each as a copy of the
+    // slot it moves (slots are plain data, nothing to destroy).
     explicit NodeRun(std::size_t size);
     ~NodeRun();
     NodeRun(const NodeRun&) = delete;
