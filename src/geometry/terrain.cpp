@@ -130,20 +130,19 @@ void CTerrain::SetHeights(int x, int y, int width, int height, const float* valu
     const int64_t i0 = std::max<int64_t>(0, -int64_t(y)), i1 = std::min<int64_t>(height, n - y);
     const int64_t j0 = std::max<int64_t>(0, -int64_t(x)), j1 = std::min<int64_t>(width, n - x);
     if (i0 >= i1 || j0 >= j1) return;
-    for (int64_t i = i0; i < i1; ++i)
-        for (int64_t j = j0; j < j1; ++j)
-            m_terrain.heights[size_t((y + i) * n + x + j)] = values[size_t(i) * size_t(width) + size_t(j)];
-
+    // The mesh's vertices follow their samples.
     CMesh* mesh = GridMesh();
-    if (mesh == nullptr) return;
     const int64_t m = InnerSize(m_terrain), b = m_terrain.border;
     auto inside = [m](int64_t a, int64_t r) { return a >= 0 && a < m && r >= 0 && r < m; };
     for (int64_t i = i0; i < i1; ++i) {
         for (int64_t j = j0; j < j1; ++j) {
+            const float value = values[size_t(i) * size_t(width) + size_t(j)];
+            m_terrain.heights[size_t((y + i) * n + x + j)] = value;
             const int64_t a = x + j - b, r = y + i - b;
-            if (inside(a, r)) mesh->positions[size_t(r * m + a)].z = m_terrain.heights[size_t((y + i) * n + x + j)];
+            if (mesh != nullptr && inside(a, r)) mesh->positions[size_t(r * m + a)].z = value;
         }
     }
+    if (mesh == nullptr) return;
     // The written samples and their neighbours; the grown block is clipped
     // to the grid like the block itself.
     for (int64_t row = y + i0 - 1; row <= y + i1; ++row) {

@@ -131,6 +131,11 @@ protected:
     virtual bool LoadClassData(IFile*) { return true; }
 
     INode3D* Self() { return this; }
+    // The matrix a node's own box is placed with in GetAABB: the local
+    // matrix with flag 8, none with flag 4, else the object matrix.
+    MatriX4 BoxTM(int flags) const {
+        return (flags & 8) != 0 ? m_slot->local : (flags & 4) != 0 ? MatriX4() : m_slot->object;
+    }
     // The children changed other than through SetParent.
     void ShapeChanged() { NodeRuns::ShapeChanged(m_run); }
     // The slot's visible or root flag changed: so does the run's copy.

@@ -533,7 +533,7 @@ bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
     if ((flags & 2) == 0) {
         if (m_slot->isRoot) return false;
         const Vector3 min(-0.5f, -0.5f, -0.5f), max(0.5f, 0.5f, 0.5f);
-        const MatriX4 tm = (flags & 8) != 0 ? m_slot->local : (flags & 4) != 0 ? MatriX4() : m_slot->object;
+        const MatriX4 tm = BoxTM(flags);
         return out->Set(&min, &max, &tm);
     }
     NodeQueue descendants;

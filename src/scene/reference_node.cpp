@@ -152,7 +152,7 @@ void CReferenceNode::SetXML(IMyXMLNode* element) {
 bool CReferenceNode::GetAABB(CAABB* out, int flags) {
     if (out == nullptr) return false;
     if ((flags & 2) != 0) return CNodeBase<INode3D>::GetAABB(out, flags);
-    const MatriX4 tm = (flags & 8) != 0 ? m_slot->local : (flags & 4) != 0 ? MatriX4() : m_slot->object;
+    const MatriX4 tm = BoxTM(flags);
     return out->Set(&m_boxMin, &m_boxMax, &tm);
 }
 
