@@ -61,6 +61,7 @@ public:
     virtual bool Init(int type, int components, int count, int usage, const void* data) = 0;
     virtual int GetType() = 0;
     virtual int GetComponents() = 0;
+    // Bytes of one component (1, 2 or 4); an element is GetComponents() of them.
     virtual int GetElementSize() = 0;
     virtual int GetCount() = 0;
     virtual int GetByteSize() = 0;

@@ -70,7 +70,7 @@ bool CVertexBuffer::Init(int type, int components, int count, int usage, const v
     m_storage.assign(static_cast<std::size_t>(bytes), 0);
     if (data != nullptr && bytes > 0) std::memcpy(m_storage.data(), data, static_cast<std::size_t>(bytes));
     m_desc.type = type;
-    m_desc.elementSize = static_cast<uint8_t>(size * components);
+    m_desc.elementSize = static_cast<uint8_t>(size);  // of one component, as every engine buffer
     m_desc.components = static_cast<uint16_t>(components);
     m_desc.count = count;
     m_desc.data = m_storage.data();
@@ -79,7 +79,9 @@ bool CVertexBuffer::Init(int type, int components, int count, int usage, const v
     return true;
 }
 
-int CVertexBuffer::GetByteSize() { return static_cast<int>(m_desc.elementSize) * m_desc.count; }
+int CVertexBuffer::GetByteSize() {
+    return static_cast<int>(m_desc.elementSize) * static_cast<int>(m_desc.components) * m_desc.count;
+}
 
 void CVertexBuffer::SetCount(int count) {
     if (count < 0) count = 0;

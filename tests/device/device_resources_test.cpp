@@ -204,7 +204,7 @@ TEST_F(DeviceResourcesTest, VertexBuffersDescribeWhatTheyHold) {
         ASSERT_TRUE(buffer->Init(5123, 3, 4, 0, nullptr));
         EXPECT_EQ(buffer->GetType(), 5123);
         EXPECT_EQ(buffer->GetComponents(), 3);
-        EXPECT_EQ(buffer->GetElementSize(), 6);
+        EXPECT_EQ(buffer->GetElementSize(), 2) << "the size of one component";
         EXPECT_EQ(buffer->GetCount(), 4);
         EXPECT_EQ(buffer->GetByteSize(), 24);
         buffer->SetCount(100);

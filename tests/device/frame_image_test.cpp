@@ -4,7 +4,12 @@
 // to write the pictures anew (then look at them before checking them in).
 
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "device/device_fixture.h"
 #include "device/drawable_test_node.h"
@@ -238,6 +243,131 @@ TEST_F(FrameImageTest, MeshNodesDrawTheirStreamsInEveryCookingOfTheirMesh) {
         ExpectColorAt(picture, Vector3(0.5f, 0.0f, 0), 0, 0, 0, "beside it");
         node->SetParent(nullptr);
         node->Release();
+    }
+}
+
+}  // namespace
+}  // namespace Vexa
+
+namespace Vexa {
+namespace {
+
+// A grid of cells, two faces each, whose subsets each have a material of a
+// colour of their own. The layouts cover one subset, several, subsets of one
+// face and subsets listed out of face order; every face's centre must show
+// the colour of the subset that holds it, in every cooking.
+struct SubsetLayout {
+    const char* name;
+    int columns, rows;
+    // Subsets as {first face, face count}, in the order the mesh lists them.
+    std::vector<std::pair<int, int>> subsets;
+};
+
+// Subsets of two faces each over n faces, listed in a shuffled order, the
+// last ones of one face.
+std::vector<std::pair<int, int>> ManySubsets(int faces) {
+    std::vector<std::pair<int, int>> subsets;
+    int face = 0;
+    while (face < faces) {
+        const int count = face >= faces - 6 ? 1 : 2;
+        subsets.push_back({face, count});
+        face += count;
+    }
+    for (std::size_t i = 0; i + 1 < subsets.size(); i += 3) std::swap(subsets[i], subsets[subsets.size() - 1 - i]);
+    return subsets;
+}
+
+// Up to 124 colours, each channel a step of 64 from the others.
+Vector4 SubsetColor(int subset) {
+    const int code = subset + 1;  // never black, the background
+    auto level = [](int step) { return std::min(step * 64, 255) / 255.0f; };
+    return Vector4(level(code % 5), level(code / 5 % 5), level(code / 25 % 5), 1.0f);
+}
+
+TEST_F(FrameImageTest, EverySubsetDrawsItsOwnFacesInEveryCooking) {
+    const std::vector<SubsetLayout> layouts = {
+        {"one subset", 4, 3, {{0, 24}}},
+        {"two subsets", 4, 3, {{0, 12}, {12, 12}}},
+        {"three subsets out of face order", 4, 3, {{16, 8}, {0, 6}, {6, 10}}},
+        {"subsets of one face", 2, 2, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
+        {"many subsets", 10, 6, ManySubsets(120)},
+    };
+    struct Cooking {
+        const char* name;
+        uint32_t flags;
+        int usage;
+    } cookings[] = {
+        {"static, engine memory", LMesh::kStatic, BufferUsage::Memory},
+        {"static, device buffers", LMesh::kStatic, BufferUsage::DynamicDraw},
+        {"dynamic, engine memory", 0, BufferUsage::Memory},
+        {"dynamic, device buffers", 0, BufferUsage::DynamicDraw},
+    };
+    std::size_t mostSubsets = 0;
+    for (const SubsetLayout& layout : layouts) mostSubsets = std::max(mostSubsets, layout.subsets.size());
+    for (std::size_t s = 0; s < mostSubsets; ++s) {
+        const Vector4 c = SubsetColor(int(s));
+        char xml[160];
+        std::snprintf(xml, sizeof xml,
+                      "<M2><Property ID=\"Name\" Value=\"s%zu\"/><Property ID=\"Diffuse\" Value=\"%.3f;%.3f;%.3f;1\"/></M2>",
+                      s, c.x, c.y, c.z);
+        TestKit::WriteFile("s" + std::to_string(s) + ".xml", xml);
+    }
+
+    for (const SubsetLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        // The grid spans x in [-4, 4] and y in [-3, 3]; faces 2i and 2i + 1
+        // split cell i along its rising diagonal.
+        LMesh mesh;
+        const float width = 8.0f / layout.columns, height = 6.0f / layout.rows;
+        for (int y = 0; y <= layout.rows; ++y)
+            for (int x = 0; x <= layout.columns; ++x) mesh.positions.push_back({-4 + x * width, -3 + y * height, 0});
+        mesh.normals.assign(mesh.positions.size(), Vector3(0, 0, 1));
+        std::vector<Vector3> centres;
+        for (int y = 0; y < layout.rows; ++y)
+            for (int x = 0; x < layout.columns; ++x) {
+                const uint16_t a = uint16_t(y * (layout.columns + 1) + x), b = uint16_t(a + 1),
+                               c = uint16_t(a + layout.columns + 2), d = uint16_t(a + layout.columns + 1);
+                for (const MeshFace& face : {MeshFace{{a, b, c}}, MeshFace{{a, c, d}}}) {
+                    mesh.faces.push_back(face);
+                    centres.push_back((mesh.positions[face[0]] + mesh.positions[face[1]] + mesh.positions[face[2]]) /
+                                      3.0f);
+                }
+            }
+        std::vector<int> subsetOfFace(mesh.faces.size(), -1);
+        for (std::size_t s = 0; s < layout.subsets.size(); ++s) {
+            const auto [first, count] = layout.subsets[s];
+            mesh.subsets.push_back({"s" + std::to_string(s) + ".xml", uint16_t(first), uint16_t(count)});
+            for (int f = first; f < first + count; ++f) subsetOfFace[std::size_t(f)] = int(s);
+        }
+        ASSERT_EQ(std::count(subsetOfFace.begin(), subsetOfFace.end(), -1), 0) << "the layout covers every face";
+
+        for (const Cooking& cooking : cookings) {
+            SCOPED_TRACE(cooking.name);
+            CMesh* drawn = new CMesh();
+            drawn->positions = mesh.positions;
+            drawn->normals = mesh.normals;
+            drawn->faces = mesh.faces;
+            drawn->subsets = mesh.subsets;
+            drawn->flags = cooking.flags;
+            auto* node = new CMeshNode(m_core);
+            node->SetBufferUsage(cooking.usage);
+            node->SetMesh(drawn);
+            drawn->Release();
+            ASSERT_EQ(node->GetStream()->size(), layout.subsets.size());
+            node->SetParent(m_core->GetRoot(0));
+
+            Window()->Update();
+            ASSERT_TRUE(Window()->SaveScreenshot("subsets.png"));
+            const Picture picture = TestKit::ReadPicture("subsets.png");
+            for (std::size_t f = 0; f < centres.size(); ++f) {
+                const Vector4 c = SubsetColor(subsetOfFace[f]);
+                const std::string what = "face " + std::to_string(f) + " of subset " + std::to_string(subsetOfFace[f]);
+                ExpectColorAt(picture, centres[f], int(c.x * 255 + 0.5f), int(c.y * 255 + 0.5f),
+                              int(c.z * 255 + 0.5f), what.c_str());
+            }
+            node->SetParent(nullptr);
+            node->Release();
+        }
     }
 }
 
