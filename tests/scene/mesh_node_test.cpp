@@ -17,6 +17,7 @@
 #include "geometry/mesh.h"
 #include "io/file.h"
 #include "io/scene_file.h"
+#include "scene/camera.h"
 #include "scene/mesh_node.h"
 #include "scene/skin_node.h"
 #include "support/quiet_core.h"
@@ -130,6 +131,44 @@ TEST_F(MeshNodeTest, PickingHitsTheMeshFacesUnderTheObjectMatrix) {
     EXPECT_EQ(node->Intersect(&pos, &hit, &away, &awayTo, 1, nullptr), nullptr);
     EXPECT_EQ(hit.w, FLT_MAX);
     EXPECT_EQ(node->PickSubset(nullptr, &from, &to), 1);
+}
+
+// The creation data of a mesh node is a pointer to the mesh it shows (the
+// node takes its own reference); anything else makes a node without a mesh.
+TEST_F(MeshNodeTest, TheFactoryHandsTheGivenMeshToTheNewNode) {
+    CMesh* square = NewSquare();
+    auto* camera = new Camera2();
+    IUnknow* asMesh = static_cast<IMesh*>(square);
+    IUnknow* asCamera = camera;
+    IUnknow* none = nullptr;
+    struct Case {
+        const char* what;
+        IUnknow** arg;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"a mesh", &asMesh, true},
+        {"a null mesh pointer", &none, false},
+        {"no creation data", nullptr, false},
+        {"an object that is no mesh", &asCamera, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IUnknow* made = nullptr;
+        ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::MeshNode, c.arg), 0);
+        auto* node = dynamic_cast<CMeshNode*>(made);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetMesh(), c.shows ? static_cast<IMesh*>(square) : nullptr);
+        EXPECT_EQ(node->GetStream()->size(), c.shows ? 1u : 0u) << "streams cooked for the mesh";
+        if (c.shows) {
+            EXPECT_NEAR(node->GetWorldAABB()->GetMaxAfterTM().x, 1.0f, 1e-5) << "the box follows the mesh";
+            EXPECT_EQ(square->AddRef(), 3) << "the node holds a reference of its own";
+            square->Release();
+        }
+        made->Release();
+    }
+    EXPECT_EQ(camera->Release(), 0);
+    EXPECT_EQ(square->Release(), 0) << "the nodes gave their references back";
 }
 
 TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
