@@ -185,8 +185,10 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
     if (outHit == nullptr || from == nullptr || to == nullptr) return nullptr;
     outHit->w = FLT_MAX;
     INode3D* best = nullptr;
+    // The box only rules out segments that never come near the mesh: one
+    // that starts or ends inside it may reach a face without crossing the box.
     if ((flags & 1) != 0 && m_mesh != nullptr && (filter == nullptr || filter->Accept(this)) &&
-        m_worldBox->IntersectSegment(from, to, 0)) {
+        m_worldBox->IntersectSegment(from, to, CAABB::kSegmentEndsCount)) {
         MatriX4 inverse;
         if (Inverse(&inverse, m_slot->object)) {
             Vector3 hit, uvt;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "animation/skin.h"
 #include "geometry/mesh.h"
+#include "geometry/mesh_shapes.h"
 #include "io/file.h"
 #include "io/scene_file.h"
 #include "scene/camera.h"
@@ -169,6 +171,50 @@ TEST_F(MeshNodeTest, TheFactoryHandsTheGivenMeshToTheNewNode) {
     }
     EXPECT_EQ(camera->Release(), 0);
     EXPECT_EQ(square->Release(), 0) << "the nodes gave their references back";
+}
+
+// The world box only spares the faces from segments that stay clear of it:
+// a segment with an end inside the box is tested against the faces too.
+TEST_F(MeshNodeTest, PickingASphereFindsItsSurfaceFromInsideTheBoxToo) {
+    CMeshNode* node = NewNode("ball");
+    CMesh* sphere = new CMesh();
+    ASSERT_TRUE(MeshShapes::Sphere(sphere, 1.0f, 32, 16, "null@material"));
+    node->SetMesh(sphere);
+    sphere->Release();
+    const Vector3 at(10, 0, 0);
+    const MatriX4 moved = TranslationMatrix(at.x, at.y, at.z);
+    node->SetLocalTM(&moved);
+    struct Case {
+        const char* what;
+        Vector3 from, to;  // around the sphere's centre
+        float distance;    // to the surface; 0 for a miss
+    };
+    const float corner = std::sqrt(2.0f) * 0.9f;
+    const Case cases[] = {
+        {"from the centre out to a corner of the box", {0, 0, 0}, {0.9f, 0.9f, 0}, 1.0f},
+        {"from a corner of the box in to the centre", {0.9f, 0.9f, 0}, {0, 0, 0}, corner - 1.0f},
+        {"from the centre out past the box", {0, 0, 0}, {0, -3, 0}, 1.0f},
+        {"from outside through the box", {0, 0, 5}, {0, 0, -5}, 4.0f},
+        {"inside the sphere only", {0, 0, 0}, {0.3f, 0.3f, 0}, 0.0f},
+        {"inside the box beside the sphere", {0.95f, 0.95f, 0.5f}, {0.9f, 0.9f, -0.5f}, 0.0f},
+        {"beside the box", {3, 3, 5}, {3, 3, -5}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector3 from = at + c.from, to = at + c.to;
+        Vector3 pos;
+        Vector4 hit;
+        INode3D* found = node->Intersect(&pos, &hit, &from, &to, 1, nullptr);
+        if (c.distance == 0.0f) {
+            EXPECT_EQ(found, nullptr);
+            EXPECT_EQ(hit.w, FLT_MAX);
+            continue;
+        }
+        EXPECT_EQ(found, node);
+        // The faces lie a little inside the unit sphere.
+        EXPECT_NEAR(hit.w, c.distance, 0.03f);
+        EXPECT_NEAR(Length(pos), 1.0f, 0.03f) << "the hit point in object space lies on the surface";
+    }
 }
 
 TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
