@@ -376,12 +376,13 @@ void CMeshNode::SaveXML(IFile* file) {
     if (element == nullptr) return;
     SetAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
     SetAttribute(element, "Skeleton", m_skeletonName);
-    if (m_mesh != nullptr) {
-        SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
-        if (!m_meshPath.empty()) SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
-    }
-    // A skin loaded from a file keeps naming it; one made otherwise gets a
-    // file of its own.
+    // The mesh is written to its file (a new one under "media" when it came
+    // without one). A node loaded from a file names that file from then on,
+    // also while its mesh is still on its way: a scene saved before the
+    // next frame must not lose its meshes.
+    if (m_mesh != nullptr) SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
+    if (!m_meshPath.empty()) SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
+    // The skin likewise.
     if (m_skin != nullptr && m_skinPath.empty()) SaveDataFile(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
     if (!m_skinPath.empty()) SetAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)

@@ -85,6 +85,28 @@ protected:
         return node;
     }
     IResourceManager* Manager() { return (*m_core)->GetResourceManager(); }
+    // A new null node that takes node as its child.
+    INode3D* NewTopWith(CMeshNode* node) {
+        IUnknow* made = nullptr;
+        IUnknow* noData = nullptr;
+        EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::NullNode, &noData), 0);
+        auto* top = dynamic_cast<INode3D*>(made);
+        m_nodes.push_back(top);
+        node->SetParent(top);
+        m_nodes.remove(node);  // the tree holds it now
+        return top;
+    }
+    // The scene archive of the scene file at path (one reference), or null.
+    IM2Archive* LoadScene(const char* path) {
+        OpenRequest request;
+        request.mode = 2;
+        request.text = path;
+        IUnknow* made = nullptr;
+        if ((*m_core)->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
+        auto* archive = dynamic_cast<IM2Archive*>(made);
+        if (archive == nullptr) made->Release();
+        return archive;
+    }
 
     std::list<INode3D*> m_nodes;
     std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
@@ -218,18 +240,12 @@ TEST_F(MeshNodeTest, PickingASphereFindsItsSurfaceFromInsideTheBoxToo) {
 }
 
 TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
-    IUnknow* made = nullptr;
-    IUnknow* noData = nullptr;
-    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::NullNode, &noData), 0);
-    auto* top = dynamic_cast<INode3D*>(made);
-    m_nodes.push_back(top);
     CMeshNode* box = NewNode("box");
     CMesh* square = NewSquare();
     box->SetMesh(square);
     square->Release();
     box->SetFlag(0x1, true);
-    box->SetParent(top);
-    m_nodes.remove(box);  // the tree holds it now
+    INode3D* top = NewTopWith(box);
 
     std::filesystem::create_directories("scenes");
     ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
@@ -243,12 +259,7 @@ TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
     TestKit::WriteFile("elsewhere/level.bin", TestKit::ReadFile("scenes/level.bin"));
     TestKit::WriteFile("elsewhere/level.bin.xml", companion);
     TestKit::WriteFile("elsewhere/media/box_0.mesh", TestKit::ReadFile("scenes/media/box_0.mesh"));
-    OpenRequest request;
-    request.mode = 2;
-    request.text = "elsewhere/level.bin";
-    IUnknow* archiveObject = nullptr;
-    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&archiveObject, ClassId::M2Archive, &request), 0);
-    auto* archive = dynamic_cast<IM2Archive*>(archiveObject);
+    IM2Archive* archive = LoadScene("elsewhere/level.bin");
     ASSERT_NE(archive, nullptr);
     INode3D* loadedTop = archive->GetNode();
     ASSERT_EQ(loadedTop->GetChildren()->size(), 1u);
@@ -261,6 +272,42 @@ TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
     ASSERT_NE(loaded->GetMesh(), nullptr);
     EXPECT_EQ(loaded->GetMesh()->GetVertexCount(), 4);
     archive->Release();
+}
+
+// Loading a scene asks for its meshes; they arrive on the next frame. A
+// scene saved again before then still names each node's mesh file, so the
+// copy loads with its meshes.
+TEST_F(MeshNodeTest, ASceneSavedAgainBeforeItsMeshesArriveKeepsThem) {
+    CMeshNode* box = NewNode("box");
+    CMesh* square = NewSquare();
+    box->SetMesh(square);
+    square->Release();
+    INode3D* top = NewTopWith(box);
+    std::filesystem::create_directories("scenes");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
+
+    IM2Archive* archive = LoadScene("scenes/level.bin");
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->GetNode()->GetChildren()->size(), 1u);
+    auto* loaded = dynamic_cast<CMeshNode*>((*archive->GetNode()->GetChildren())[0]);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetMesh(), nullptr) << "the mesh is still on its way";
+    std::filesystem::create_directories("copy");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), archive->GetNode(), "copy/level.bin"));
+    const std::string companion = TestKit::ReadFile("copy/level.bin.xml");
+    EXPECT_NE(companion.find("Mesh=\"../scenes/media/box_0.mesh\""), std::string::npos) << companion;
+    EXPECT_FALSE(std::filesystem::exists("copy/media")) << "no mesh to write, only its file to name";
+    archive->Release();
+
+    IM2Archive* copy = LoadScene("copy/level.bin");
+    ASSERT_NE(copy, nullptr);
+    auto* copied = dynamic_cast<CMeshNode*>((*copy->GetNode()->GetChildren())[0]);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->MeshPath(), "scenes/media/box_0.mesh");
+    Manager()->Update();
+    ASSERT_NE(copied->GetMesh(), nullptr);
+    EXPECT_EQ(copied->GetMesh()->GetVertexCount(), 4);
+    copy->Release();
 }
 
 TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {
