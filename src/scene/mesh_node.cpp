@@ -12,6 +12,7 @@
 #include "io/dependence_helper.h"
 #include "io/file.h"
 #include "io/xml_values.h"
+#include "platform/path.h"
 #include "scene/bounds/aabb.h"
 #include "scene/node_base_impl.h"
 #include "scene/skin_node.h"
@@ -393,17 +394,25 @@ void CMeshNode::SaveXML(IFile* file) {
 
 void CMeshNode::SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension,
                              std::string* path) {
-    if (path->empty()) {
+    const bool named = path->empty();
+    if (named) {
         const std::string folder = file->DependencePathName("media");
         *path = MakeDataFileName(folder.c_str(), name, extension);
     }
     if (path->empty()) return;
     cFile* out = new cFile();
+    bool saved = false;
     if (out->Open(path->c_str(), cFile::Mode::Create)) {
-        data->Save(out);
+        saved = data->Save(out);
         out->Close();
     }
     out->Release();
+    // Data that its file form cannot hold (a terrain's mesh is too large for
+    // a mesh file) leaves no empty file behind for the scene to name.
+    if (!saved && named) {
+        std::remove(Platform::ToPublicPath(*path).c_str());
+        path->clear();
+    }
 }
 
 void CMeshNode::SaveMaterials(IFile* file) {

@@ -17,6 +17,7 @@
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/mesh_shapes.h"
+#include "geometry/terrain.h"
 #include "io/file.h"
 #include "io/scene_file.h"
 #include "scene/camera.h"
@@ -308,6 +309,28 @@ TEST_F(MeshNodeTest, ASceneSavedAgainBeforeItsMeshesArriveKeepsThem) {
     ASSERT_NE(copied->GetMesh(), nullptr);
     EXPECT_EQ(copied->GetMesh()->GetVertexCount(), 4);
     copy->Release();
+}
+
+// A mesh that a mesh file cannot hold (a terrain's, inner grid 256) is not
+// written: no empty file is left under "media" for the scene to name.
+TEST_F(MeshNodeTest, AMeshTooLargeForAMeshFileIsNeitherWrittenNorNamed) {
+    CTerrain* terrain = new CTerrain();
+    LTerrain record;
+    record.size = 258;
+    record.border = 1;
+    record.heights.assign(258 * 258, 0.0f);
+    terrain->Set(&record);
+    ASSERT_NE(terrain->GetMesh(), nullptr);
+    CMeshNode* ground = NewNode("ground");
+    ground->SetMesh(terrain->GetMesh());
+    terrain->Release();
+    INode3D* top = NewTopWith(ground);
+    std::filesystem::create_directories("scenes");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
+    EXPECT_FALSE(std::filesystem::exists("scenes/media/ground_0.mesh"));
+    const std::string companion = TestKit::ReadFile("scenes/level.bin.xml");
+    EXPECT_EQ(companion.find("Mesh="), std::string::npos) << companion;
+    EXPECT_EQ(ground->MeshPath(), "");
 }
 
 TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {
