@@ -41,11 +41,14 @@ struct MeshColor {
 };
 static_assert(sizeof(MeshColor) == 4, "a colour is four bytes");
 
-// A named range of faces drawn with one material (the name).
+// A named range of faces drawn with one material (the name). The mesh file
+// stores start and count in 16 bits; in memory they are 32-bit, because a
+// terrain's one subset spans up to 2 x 255^2 faces (a mesh file refuses to
+// save such a mesh).
 struct LMeshSubset {
     std::string name;
-    uint16_t start = 0;
-    uint16_t count = 0;
+    uint32_t start = 0;
+    uint32_t count = 0;
 };
 
 // Per face: its plane (unit normal and distance) and, per edge, the other
@@ -56,10 +59,14 @@ struct MeshFaceRecord {
     std::vector<uint16_t> neighbours[3];
 };
 
-// The mesh record, its members in their documented order. Every array holds
-// at most 65535 elements (counts are 16-bit in the file) and every index
-// fits 16 bits. The three per-channel lists (face tangents, texture
-// coordinates, vertex tangents) always have the same number of channels.
+// The mesh record, its members in their documented order. Every vertex
+// index fits 16 bits. Every array of a mesh that goes into a mesh file holds
+// at most 65535 elements (counts are 16-bit there); only terrain meshes hold
+// more faces (up to 2 x 255^2, over at most 65536 vertices), and they are
+// drawn and picked but not saved as mesh files. Lists of face numbers
+// (vertex faces, face neighbours) are 16-bit and cover faces 0 to 65535.
+// The three per-channel lists (face tangents, texture coordinates, vertex
+// tangents) always have the same number of channels.
 class LMesh : public LChunk {
 public:
     // Flag bits.
@@ -71,6 +78,9 @@ public:
     static constexpr int kMaxColorChannels = 2;
     // The most elements any array of the record may hold.
     static constexpr size_t kMaxCount = 65535;
+    // How many faces the 16-bit face numbers of the vertex-face and
+    // neighbour lists can name (0 to 65535).
+    static constexpr size_t kFaceNumbers = 65536;
 
     uint32_t flags = 0xFFFFFFFFu;  // a bare record starts with every bit set
     std::vector<LMeshSubset> subsets;

@@ -9,6 +9,7 @@
 #include "scene/reference_node.h"
 #include "scene/scene_node.h"
 #include "vexa/class_ids.h"
+#include "vexa/mesh.h"
 
 namespace Vexa {
 
@@ -26,12 +27,20 @@ IUnknow* MakeCameraNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A mesh node given a mesh shows it (SetMesh takes its own reference);
+// data of any other kind is ignored.
+IUnknow* MakeMeshNode(ICore* core, IUnknow* data) {
+    auto* node = new CMeshNode(core);
+    if (auto* mesh = dynamic_cast<IMesh*>(data)) node->SetMesh(mesh);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
         {ClassId::CameraNode, &MakeCameraNode},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
-        {ClassId::MeshNode, &MakeNode<CMeshNode>},
+        {ClassId::MeshNode, &MakeMeshNode},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
         {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},

@@ -122,7 +122,7 @@ int CMesh::GetFaceCount() { return int(faces.size()); }
 int CMesh::FindSubsetByFace(int face) {
     for (size_t i = subsets.size(); i-- > 0;) {
         const LMeshSubset& s = subsets[i];
-        if (s.start <= face && face <= int(s.start) + int(s.count)) return int(i);
+        if (int64_t(s.start) <= face && face <= int64_t(s.start) + int64_t(s.count)) return int(i);
     }
     return -1;
 }
@@ -203,7 +203,10 @@ int CMesh::AddUV(const Vector2& uv, unsigned channel) {
 void CMesh::BuildVertexFaces() {
     vertexFaces.assign(positions.size(), std::vector<uint16_t>());
     for (auto& list : vertexFaces) list.reserve(4);
-    for (size_t f = 0; f < faces.size(); ++f) {
+    // Face numbers are 16-bit: the faces past them (only terrain meshes have
+    // any) are left out rather than listed as some other face.
+    const size_t listed = std::min(faces.size(), kFaceNumbers);
+    for (size_t f = 0; f < listed; ++f) {
         for (int c = 0; c < 3; ++c) {
             const uint16_t v = faces[f][c];
             if (v >= vertexFaces.size()) continue;

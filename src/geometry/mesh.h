@@ -37,8 +37,9 @@ public:
     // Writes the indexed file form: sets kIndexed in the mesh's flags, adds a
     // subset over all faces when there are faces but no subset, writes at
     // most five texture channels and the box recomputed from the positions.
-    // False, writing nothing, when the file is null or an array holds more
-    // than 65535 elements; false when the file refuses a write.
+    // False, writing nothing, when the file is null, an array holds more
+    // than 65535 elements or a subset starts or counts past 65535 (a
+    // terrain's mesh); false when the file refuses a write.
     bool Save(IFile* file) override;
     // Replaces the record by the file's content, indexed or plain. Every
     // count is checked against the bytes present and every index against

@@ -136,8 +136,8 @@ public:
         for (LMeshSubset& subset : m.subsets) {
             const size_t start = std::min(size_t(subset.start), original);
             const size_t end = std::min(size_t(subset.start) + subset.count, original);
-            subset.start = static_cast<uint16_t>(std::min(emittedBefore[start], LMesh::kMaxCount));
-            subset.count = static_cast<uint16_t>(std::min(emittedBefore[end] - emittedBefore[start], LMesh::kMaxCount));
+            subset.start = static_cast<uint32_t>(emittedBefore[start]);
+            subset.count = static_cast<uint32_t>(emittedBefore[end] - emittedBefore[start]);
         }
         if (hadVertexFaces) m.BuildVertexFaces();
         return true;

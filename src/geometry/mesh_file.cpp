@@ -37,12 +37,15 @@ ChannelArrays Channel(const LMesh& mesh, size_t c) {
 
 size_t SavedChannels(const LMesh& mesh) { return std::min(mesh.texCoords.size(), size_t(LMesh::kMaxChannels)); }
 
-// Every count the file form holds fits its 16-bit field.
+// Every count the file form holds fits its 16-bit field, the first face
+// and face count of every subset too: a mesh larger than that (a terrain's)
+// would be written cut short, and is not written at all.
 bool CountsFit(const LMesh& mesh) {
     auto fits = [](size_t n) { return n <= LMesh::kMaxCount; };
     bool ok = fits(mesh.subsets.size()) && fits(mesh.faces.size()) && fits(mesh.uvFaces.size()) &&
               fits(mesh.colorFaces.size()) && fits(mesh.positions.size()) && fits(mesh.normals.size()) &&
               fits(mesh.colors.size());
+    for (const LMeshSubset& subset : mesh.subsets) ok = ok && fits(subset.start) && fits(subset.count);
     for (size_t c = 0; ok && c < SavedChannels(mesh); ++c) {
         const ChannelArrays channel = Channel(mesh, c);
         ok = fits(channel.texCoords->size()) && fits(channel.faceTangents->size()) &&
@@ -126,7 +129,7 @@ bool FacesAddressPositions(const LMesh& mesh) {
 bool CMesh::Save(IFile* file) {
     if (file == nullptr || !CountsFit(*this)) return false;
     if (!faces.empty() && subsets.empty())
-        subsets.push_back(LMeshSubset{"", 0, static_cast<uint16_t>(faces.size())});
+        subsets.push_back(LMeshSubset{"", 0, static_cast<uint32_t>(faces.size())});
     flags |= kIndexed;
 
     ChunkWriter writer(file);
@@ -134,8 +137,8 @@ bool CMesh::Save(IFile* file) {
     writer.WriteU32(flags);
     writer.WriteU16(static_cast<uint16_t>(subsets.size()));
     for (const LMeshSubset& subset : subsets) {
-        writer.WriteU16(subset.start);
-        writer.WriteU16(subset.count);
+        writer.WriteU16(static_cast<uint16_t>(subset.start));
+        writer.WriteU16(static_cast<uint16_t>(subset.count));
         writer.WriteString(subset.name);
     }
     writer.WriteArray(faces);

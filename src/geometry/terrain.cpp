@@ -92,6 +92,8 @@ void CTerrain::Build(const LTerrain* source) {
         for (size_t c = 0; c < m; ++c)
             mesh->positions[r * m + c] = Vector3(float(c), float(r), source->heights[(r + 1) * n + c + 1]);
 
+    static_assert(CTerrain::kMaxInnerSize * CTerrain::kMaxInnerSize - 1 <= 0xFFFF,
+                  "every vertex of the largest grid has a 16-bit index");
     auto p = [m](size_t r, size_t c) { return uint16_t(r * m + c); };
     mesh->faces.reserve(2 * (m - 1) * (m - 1));
     for (size_t r = 0; r + 1 < m; ++r) {
@@ -108,7 +110,7 @@ void CTerrain::Build(const LTerrain* source) {
     LMeshSubset subset;
     subset.name = source->name;
     subset.start = 0;
-    subset.count = uint16_t(mesh->faces.size());
+    subset.count = uint32_t(mesh->faces.size());
     mesh->subsets.push_back(subset);
 
     SafeRelease(m_mesh);

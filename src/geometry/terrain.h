@@ -21,9 +21,12 @@ class CMesh;
 
 class CTerrain : public Counted<ITerrain> {
 public:
-    // The largest inner grid: its mesh has 2 x (M - 1)^2 faces, which the
-    // 16-bit face counts of meshes and subsets must hold.
-    static constexpr int kMaxInnerSize = 182;
+    // The largest inner grid: its M x M = 65536 vertices are what 16-bit
+    // vertex indices reach. Its 2 x 255^2 = 130050 faces are more than a
+    // mesh file holds (65535), so a terrain mesh past M = 182 is drawn and
+    // picked but cannot be saved as a mesh file; the terrain saves its data
+    // file, which has no such limit.
+    static constexpr int kMaxInnerSize = 256;
 
     CTerrain() = default;
     ~CTerrain() override;

@@ -51,10 +51,13 @@ std::string ToRelativePathName(std::string_view name, std::string_view base);
 // copied elsewhere together with the files it refers to.
 std::string ToDependencePathName(std::string_view name, std::string_view base);
 
-// Text in the system's multibyte encoding converted to UTF-8. On Linux that
-// encoding is UTF-8 itself: valid text comes back unchanged, and every byte
-// that does not belong to a valid sequence (stray continuation bytes, overlong
-// forms, surrogates, values above U+10FFFF, cut-off sequences) becomes U+FFFD.
+// Text in the system's multibyte encoding converted to UTF-8. Scripts and
+// data come from two systems: ours writes UTF-8, the engine's original one
+// wrote Windows-1252. Text that is valid UTF-8 as a whole comes back
+// unchanged; any other text is read as Windows-1252, every byte one
+// character (0xE9 "é", 0x80 "€"; the five bytes the code page leaves
+// undefined, 0x81, 0x8D, 0x8F, 0x90 and 0x9D, give the C1 controls of the
+// same value, as Windows converts them), so nothing is lost or replaced.
 std::string MultiByteToUTF8(std::string_view text);
 
 }  // namespace Vexa::Platform

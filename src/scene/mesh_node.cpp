@@ -12,6 +12,7 @@
 #include "io/dependence_helper.h"
 #include "io/file.h"
 #include "io/xml_values.h"
+#include "platform/path.h"
 #include "scene/bounds/aabb.h"
 #include "scene/node_base_impl.h"
 #include "scene/skin_node.h"
@@ -185,8 +186,10 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
     if (outHit == nullptr || from == nullptr || to == nullptr) return nullptr;
     outHit->w = FLT_MAX;
     INode3D* best = nullptr;
+    // The box only rules out segments that never come near the mesh: one
+    // that starts or ends inside it may reach a face without crossing the box.
     if ((flags & 1) != 0 && m_mesh != nullptr && (filter == nullptr || filter->Accept(this)) &&
-        m_worldBox->IntersectSegment(from, to, 0)) {
+        m_worldBox->IntersectSegment(from, to, CAABB::kSegmentEndsCount)) {
         MatriX4 inverse;
         if (Inverse(&inverse, m_slot->object)) {
             Vector3 hit, uvt;
@@ -374,12 +377,13 @@ void CMeshNode::SaveXML(IFile* file) {
     if (element == nullptr) return;
     SetAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
     SetAttribute(element, "Skeleton", m_skeletonName);
-    if (m_mesh != nullptr) {
-        SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
-        if (!m_meshPath.empty()) SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
-    }
-    // A skin loaded from a file keeps naming it; one made otherwise gets a
-    // file of its own.
+    // The mesh is written to its file (a new one under "media" when it came
+    // without one). A node loaded from a file names that file from then on,
+    // also while its mesh is still on its way: a scene saved before the
+    // next frame must not lose its meshes.
+    if (m_mesh != nullptr) SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
+    if (!m_meshPath.empty()) SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
+    // The skin likewise.
     if (m_skin != nullptr && m_skinPath.empty()) SaveDataFile(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
     if (!m_skinPath.empty()) SetAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
@@ -390,17 +394,25 @@ void CMeshNode::SaveXML(IFile* file) {
 
 void CMeshNode::SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension,
                              std::string* path) {
-    if (path->empty()) {
+    const bool named = path->empty();
+    if (named) {
         const std::string folder = file->DependencePathName("media");
         *path = MakeDataFileName(folder.c_str(), name, extension);
     }
     if (path->empty()) return;
     cFile* out = new cFile();
+    bool saved = false;
     if (out->Open(path->c_str(), cFile::Mode::Create)) {
-        data->Save(out);
+        saved = data->Save(out);
         out->Close();
     }
     out->Release();
+    // Data that its file form cannot hold (a terrain's mesh is too large for
+    // a mesh file) leaves no empty file behind for the scene to name.
+    if (!saved && named) {
+        std::remove(Platform::ToPublicPath(*path).c_str());
+        path->clear();
+    }
 }
 
 void CMeshNode::SaveMaterials(IFile* file) {

@@ -114,6 +114,8 @@ private:
     void DropCallback(CResourceCallback*& callback);
     // Writes data into a new file named after name under "media" beside the
     // file being saved, unless path already names one, and answers the path.
+    // Data that does not save into a new file takes the file away again and
+    // leaves path empty.
     void SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path);
 
     int m_usage = 0;

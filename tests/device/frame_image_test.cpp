@@ -14,6 +14,7 @@
 #include "device/device_fixture.h"
 #include "device/drawable_test_node.h"
 #include "geometry/mesh.h"
+#include "geometry/terrain.h"
 #include "scene/mesh_node.h"
 #include "vexa/render.h"
 #include "vexa/aabb.h"
@@ -244,6 +245,46 @@ TEST_F(FrameImageTest, MeshNodesDrawTheirStreamsInEveryCookingOfTheirMesh) {
         node->SetParent(nullptr);
         node->Release();
     }
+}
+
+// A terrain of the largest inner grid (M = 256) drawn through a mesh node,
+// with static streams as a terrain draws: its far rows come from the faces
+// past 65535, and must show as well as its near ones.
+TEST_F(FrameImageTest, TheLargestTerrainMeshIsDrawnToItsFarCorner) {
+    TestKit::WriteFile("green.xml",
+                       "<M2><Property ID=\"Name\" Value=\"green\"/>"
+                       "<Property ID=\"Diffuse\" Value=\"0.00;1.00;0.00;1.00\"/></M2>");
+    CTerrain* terrain = new CTerrain();
+    LTerrain record;
+    record.name = "green.xml";  // also the name of its subset: the material
+    record.size = 258;
+    record.border = 1;
+    record.heights.assign(258 * 258, 0.0f);
+    terrain->Set(&record);
+    IMesh* mesh = terrain->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    mesh->Handle()->flags |= LMesh::kStatic;
+    auto* node = new CMeshNode(m_core);
+    node->SetBufferUsage(BufferUsage::DynamicDraw);
+    node->SetMesh(mesh);
+    terrain->Release();  // the node holds the mesh
+    ASSERT_EQ(node->GetStream()->size(), 1u);
+    // The 255 x 255 units of the grid scaled into the square -3..3.
+    MatriX4 place = TranslationMatrix(-3.0f, -3.0f, 0.0f);
+    place._11 = place._22 = 6.0f / 255.0f;
+    node->SetLocalTM(&place);
+    node->SetParent(m_core->GetRoot(0));
+
+    Window()->Update();
+    ASSERT_TRUE(Window()->SaveScreenshot("terrain.png"));
+    const Picture picture = TestKit::ReadPicture("terrain.png");
+    ExpectColorAt(picture, Vector3(-2.8f, -2.8f, 0), 0, 255, 0, "the first row, from the first faces");
+    ExpectColorAt(picture, Vector3(0.0f, 0.0f, 0), 0, 255, 0, "the middle");
+    ExpectColorAt(picture, Vector3(-2.8f, 2.8f, 0), 0, 255, 0, "the last row, from the faces past 65535");
+    ExpectColorAt(picture, Vector3(2.8f, 2.8f, 0), 0, 255, 0, "the far corner, from the last face");
+    ExpectColorAt(picture, Vector3(3.5f, 3.5f, 0), 0, 0, 0, "beside it");
+    node->SetParent(nullptr);
+    node->Release();
 }
 
 }  // namespace

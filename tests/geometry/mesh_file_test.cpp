@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "geometry/chunk_file.h"
 #include "geometry/mesh.h"
+#include "geometry/terrain.h"
 #include "geometry/value_index.h"
 #include "support/byte_builder.h"
 #include "support/memory_file.h"
@@ -67,7 +69,7 @@ TEST(MeshFile, SaveWritesTheIndexedFormByteForByte) {
     EXPECT_EQ(bytes, expected.data);
     // Save changed the mesh itself: the subset and the flag stay.
     ASSERT_EQ(mesh->subsets.size(), 1u);
-    EXPECT_EQ(mesh->subsets[0].count, 2);
+    EXPECT_EQ(mesh->subsets[0].count, 2u);
     EXPECT_EQ(mesh->flags, LMesh::kIndexed);
     mesh->Release();
 }
@@ -147,14 +149,83 @@ TEST(MeshFile, SevenChannelsSaveFive) {
     loaded->Release();
 }
 
-TEST(MeshFile, ArraysOverTheCountLimitAreRefusedWithoutWriting) {
-    CMesh* mesh = new CMesh();
-    mesh->positions.resize(LMesh::kMaxCount + 1);
-    MemoryFile* file = new MemoryFile();
-    EXPECT_FALSE(mesh->Save(file));
-    EXPECT_TRUE(file->Bytes().empty());
-    file->Release();
-    mesh->Release();
+// The file's counts, subset starts and subset face counts are 16-bit: a
+// mesh past them would come back cut short, so it is not written at all.
+// Terrain meshes past an inner grid of 182 are such meshes.
+TEST(MeshFile, MeshesPastTheSixteenBitCountsAreRefusedWithoutWriting) {
+    auto terrainMesh = [](int n) {
+        CTerrain* terrain = new CTerrain();
+        LTerrain record;
+        record.name = "ground";
+        record.size = n;
+        record.border = 1;
+        record.heights.assign(size_t(n) * size_t(n), 0.0f);
+        terrain->Set(&record);
+        // An empty mesh stands in when the terrain made none.
+        CMesh* mesh = static_cast<CMesh*>(terrain->GetMesh());
+        if (mesh != nullptr)
+            mesh->AddRef();
+        else
+            mesh = new CMesh();
+        terrain->Release();
+        return mesh;
+    };
+    struct Case {
+        const char* what;
+        std::function<CMesh*()> make;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"positions past the count limit",
+         [] {
+             CMesh* mesh = new CMesh();
+             mesh->positions.resize(LMesh::kMaxCount + 1);
+             return mesh;
+         },
+         false},
+        {"a subset starting past 65535",
+         [] {
+             CMesh* mesh = SquareMesh();
+             mesh->subsets = {{"far", 65536, 1}};
+             return mesh;
+         },
+         false},
+        {"a subset counting past 65535",
+         [] {
+             CMesh* mesh = SquareMesh();
+             mesh->subsets = {{"long", 0, 65536}};
+             return mesh;
+         },
+         false},
+        {"a subset counting to 65535", [] {
+             CMesh* mesh = SquareMesh();
+             mesh->subsets = {{"long", 0, 65535}};
+             return mesh;
+         },
+         true},
+        {"the largest terrain mesh that fits: inner grid 182", [&] { return terrainMesh(184); }, true},
+        {"a terrain mesh of inner grid 183", [&] { return terrainMesh(185); }, false},
+        {"the largest terrain mesh: inner grid 256", [&] { return terrainMesh(258); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMesh* mesh = c.make();
+        const std::vector<LMeshSubset> subsets = mesh->subsets;
+        MemoryFile* file = new MemoryFile();
+        EXPECT_EQ(mesh->Save(file), c.saves);
+        if (c.saves) {
+            CMesh* loaded = new CMesh();
+            EXPECT_TRUE(LoadFromBytes(loaded, file->Bytes()));
+            ASSERT_EQ(loaded->subsets.size(), subsets.size());
+            EXPECT_EQ(loaded->subsets[0].count, subsets[0].count);
+            EXPECT_EQ(loaded->faces.size(), mesh->faces.size());
+            loaded->Release();
+        } else {
+            EXPECT_TRUE(file->Bytes().empty());
+        }
+        file->Release();
+        mesh->Release();
+    }
 }
 
 // The table a search from the start of the table gives: the reference the

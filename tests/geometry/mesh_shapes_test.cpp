@@ -45,7 +45,7 @@ TEST(MeshShapes, ShapesFaceOutwardsWithMatchingNormalsAndTextureCoordinates) {
         EXPECT_EQ(mesh->GetVertexCount(), c.vertices);
         EXPECT_EQ(mesh->GetFaceCount(), c.faces);
         ASSERT_EQ(mesh->subsets.size(), 1u);
-        EXPECT_EQ(mesh->subsets[0].count, c.faces);
+        EXPECT_EQ(int(mesh->subsets[0].count), c.faces);
         EXPECT_EQ(mesh->texCoords[0].size(), mesh->positions.size());
         EXPECT_EQ(mesh->vertexTangents[0].size(), mesh->positions.size());
         for (size_t f = 0; f < mesh->faces.size(); ++f) {

@@ -16,6 +16,7 @@
 #include "geometry/mesh.h"
 #include "geometry/mesh_stream.h"
 #include "geometry/mesh_stream_cookor.h"
+#include "geometry/terrain.h"
 #include "geometry/vbo_mapping_vbo.h"
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
@@ -139,6 +140,38 @@ TEST_F(MeshStreamTest, IndexWindowOfASubsetStartsThreeIndicesPerFaceIn) {
     const auto indices = Contents<uint16_t>(window);
     EXPECT_EQ(indices[0], mesh->faces[10][0]);
     EXPECT_EQ(indices[11], mesh->faces[13][2]);
+}
+
+// A terrain of the largest inner grid (M = 256) draws as one static stream:
+// all 65536 vertices, and an index window over every one of its 130050
+// faces, the faces past 65535 included, with 16-bit indices.
+TEST_F(MeshStreamTest, TheLargestTerrainCooksIntoOneStreamOverAllItsFaces) {
+    CTerrain* terrain = new CTerrain();
+    LTerrain record;
+    record.name = "ground";
+    record.size = 258;
+    record.border = 1;
+    record.heights.assign(258 * 258, 0.0f);
+    terrain->Set(&record);
+    auto* built = static_cast<CMesh*>(terrain->GetMesh());
+    ASSERT_NE(built, nullptr);
+    mesh->Release();
+    mesh = built;
+    mesh->AddRef();
+    terrain->Release();
+    device->Know("ground");
+    ASSERT_EQ(Cook(false, BufferUsage::DynamicDraw), 1);
+    EXPECT_EQ(streams[0]->GetRange().firstFace, 0);
+    EXPECT_EQ(streams[0]->GetRange().faceCount, 130050);
+    IGeometryObject* geometry = streams[0]->GetGeometry();
+    EXPECT_EQ(geometry->GetBuffer(Semantic::Positions, 0)->GetCount(), 65536);
+    IVertexBuffer* window = geometry->GetBuffer(Semantic::Indices, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetType(), BufferType::UnsignedShort);
+    ASSERT_EQ(window->GetCount(), 130050 * 3);
+    const auto indices = Contents<uint16_t>(window);
+    ASSERT_EQ(indices.size(), 130050u * 3);
+    EXPECT_EQ(std::memcmp(indices.data(), mesh->faces.data(), indices.size() * sizeof(uint16_t)), 0);
 }
 
 TEST_F(MeshStreamTest, SubsetsPastTheFacesAreClampedToThem) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/mesh.h"
+#include "geometry/terrain.h"
 #include "support/test_support.h"
 
 namespace Vexa {
@@ -94,6 +95,35 @@ TEST(Mesh, VertexFacesNeighboursAndAdjacentFaces) {
     EXPECT_EQ(found, 2);
     EXPECT_FALSE(m->FindCorner(1, 1, &found));
     EXPECT_FALSE(m->FindCorner(7, 0, &found));
+}
+
+// Face numbers in the vertex-face and neighbour lists are 16-bit. A mesh
+// with more faces (a terrain of inner grid 256 has 130050) lists the faces
+// up to 65535 and leaves the later ones out instead of naming some other
+// face in their place.
+TEST(Mesh, VertexFacesLeaveOutTheFacesPastSixteenBitNumbers) {
+    CTerrain* terrain = new CTerrain();
+    LTerrain record;
+    record.size = 258;
+    record.border = 1;
+    record.heights.assign(258 * 258, 0.0f);
+    terrain->Set(&record);
+    auto* mesh = static_cast<CMesh*>(terrain->GetMesh());
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->faces.size(), LMesh::kFaceNumbers);
+    mesh->BuildVertexFaces();
+    ASSERT_EQ(mesh->vertexFaces.size(), mesh->positions.size());
+    EXPECT_EQ(mesh->vertexFaces[0], (std::vector<uint16_t>{0}));
+    EXPECT_TRUE(mesh->vertexFaces.back().empty()) << "the last vertex is only in the last face";
+    size_t wrong = 0;
+    for (size_t v = 0; v < mesh->vertexFaces.size(); ++v)
+        for (uint16_t f : mesh->vertexFaces[v]) {
+            const MeshFace& face = mesh->faces[f];
+            if (face[0] != v && face[1] != v && face[2] != v) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0u) << "listed faces that do not use the vertex";
+    ASSERT_EQ(mesh->faceRecords.size(), mesh->faces.size());
+    terrain->Release();
 }
 
 TEST(Mesh, NormalsAreTheMeanOfTheFacePlanesAndFlagTwoNegatesThem) {
@@ -217,9 +247,9 @@ TEST(Mesh, CuttingKeepsThePartsInFrontBesideTheirFaceAndMovesSubsets) {
         for (int c = 0; c < 3; ++c) EXPECT_GE(m->positions[face[c]].x, 0.5f - 1e-6f);
     // Each face lost itself and gained its front part; subsets follow.
     ASSERT_EQ(m->subsets.size(), 2u);
-    EXPECT_EQ(m->subsets[0].start, 0);
-    EXPECT_EQ(int(m->subsets[0].start) + m->subsets[0].count, m->subsets[1].start);
-    EXPECT_EQ(int(m->subsets[1].start) + m->subsets[1].count, m->GetFaceCount());
+    EXPECT_EQ(m->subsets[0].start, 0u);
+    EXPECT_EQ(m->subsets[0].start + m->subsets[0].count, m->subsets[1].start);
+    EXPECT_EQ(int(m->subsets[1].start + m->subsets[1].count), m->GetFaceCount());
     EXPECT_EQ(m->uvFaces.size(), m->faces.size());
     // New vertices carry texture coordinates that match their positions.
     for (size_t f = 0; f < m->faces.size(); ++f)

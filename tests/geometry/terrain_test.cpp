@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -89,8 +90,8 @@ TEST(Terrain, AFourByFourFieldMakesTwoFacesOverTheInnerSamples) {
     EXPECT_EQ(std::vector<int>(mesh->faces[1].v, mesh->faces[1].v + 3), (std::vector<int>{3, 2, 1}));
     ASSERT_EQ(mesh->subsets.size(), 1u);
     EXPECT_EQ(mesh->subsets[0].name, "hill");
-    EXPECT_EQ(mesh->subsets[0].start, 0);
-    EXPECT_EQ(mesh->subsets[0].count, 2);
+    EXPECT_EQ(mesh->subsets[0].start, 0u);
+    EXPECT_EQ(mesh->subsets[0].count, 2u);
 }
 
 TEST(Terrain, NormalsFollowTheSlopeOfTheGround) {
@@ -266,7 +267,8 @@ TEST(Terrain, SetCopiesTheWholeRecordAndNullChangesNothing) {
 }
 
 // Only records whose every vertex reads samples inside the grid and whose
-// mesh fits 16-bit face counts make a mesh; any other drops the mesh.
+// vertices fit 16-bit indices (M up to 256) make a mesh; any other drops
+// the mesh.
 TEST(Terrain, OnlySoundRecordsMakeAMesh) {
     struct Case {
         const char* what;
@@ -277,8 +279,9 @@ TEST(Terrain, OnlySoundRecordsMakeAMesh) {
     const Case cases[] = {
         {"the smallest grid", 3, 1, 9, true},
         {"a wider border", 9, 3, 81, true},
-        {"the largest inner grid", 184, 1, 184 * 184, true},
-        {"an inner grid past the largest", 185, 1, 185 * 185, false},
+        {"an inner grid past what a mesh file holds", 186, 1, 186 * 186, true},
+        {"the largest inner grid", 258, 1, 258 * 258, true},
+        {"an inner grid past the largest", 259, 1, 259 * 259, false},
         {"no border: the edge vertices would read past the grid", 4, 0, 16, false},
         {"a border that leaves no inner grid", 4, 2, 16, false},
         {"a negative border", 4, -1, 16, false},
@@ -300,10 +303,46 @@ TEST(Terrain, OnlySoundRecordsMakeAMesh) {
         EXPECT_EQ(normal, c.builds ? Vector3(0, 0, 1) : Vector3(0, 0, 0)) << c.what;
         if (c.builds) {
             const int m = c.size - 2 * c.border;
-            EXPECT_EQ(t.Mesh()->subsets[0].count, 2 * (m - 1) * (m - 1)) << c.what;
+            EXPECT_EQ(t.Mesh()->subsets[0].count, uint32_t(2 * (m - 1) * (m - 1))) << c.what;
             EXPECT_EQ(t.Mesh()->GetFaceCount(), 2 * (m - 1) * (m - 1)) << c.what;
         }
     }
+}
+
+// The largest inner grid, M = 256: its 65536 vertices are all that 16-bit
+// indices reach, and its 2 x 255^2 = 130050 faces, more than 16 bits count,
+// lie in its one subset. Edits and picks reach the far corner, whose faces
+// come after face 65535.
+TEST(Terrain, TheLargestInnerGridMakesOneSubsetOverAllItsFaces) {
+    TerrainHolder t;
+    const LTerrain record = Field("wide", 258, [](int r, int c) { return float((r + 2 * c) % 7); });
+    t->Set(&record);
+    CMesh* mesh = t.Mesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 65536);
+    EXPECT_EQ(mesh->normals.size(), 65536u);
+    ASSERT_EQ(mesh->GetFaceCount(), 130050);
+    ASSERT_EQ(mesh->subsets.size(), 1u);
+    EXPECT_EQ(mesh->subsets[0].name, "wide");
+    EXPECT_EQ(mesh->subsets[0].start, 0u);
+    EXPECT_EQ(mesh->subsets[0].count, 130050u);
+    uint16_t largest = 0;
+    for (const MeshFace& face : mesh->faces)
+        for (int c = 0; c < 3; ++c) largest = std::max(largest, face[c]);
+    EXPECT_EQ(largest, 65535) << "the last vertex is used, and no index wraps";
+    EXPECT_EQ(std::vector<int>(mesh->faces.back().v, mesh->faces.back().v + 3),
+              (std::vector<int>{255 * 256 + 255, 255 * 256 + 254, 254 * 256 + 255}));
+    EXPECT_EQ(mesh->positions.back(), Vector3(255, 255, record.heights[256 * 258 + 256]));
+
+    const float value = 50.0f;
+    t->SetHeights(256, 256, 1, 1, &value);
+    EXPECT_EQ(mesh->positions.back().z, 50.0f) << "the far corner follows its sample";
+
+    Vector3 hit;
+    const int face = mesh->Pick(&hit, nullptr, Vector3(254.75f, 254.75f, 100), Vector3(254.75f, 254.75f, -100));
+    EXPECT_GT(face, 65535);
+    EXPECT_EQ(mesh->FindSubsetByFace(face), 0);
+    EXPECT_STREQ(mesh->GetSubsetNameByFace(face), "wide");
 }
 
 std::string SmallFieldBytes() {
@@ -333,6 +372,26 @@ TEST(TerrainFile, SaveWritesTheLayoutByteForByteAndLoadReadsItBack) {
     EXPECT_EQ(loaded.Mesh()->positions, std::vector<Vector3>{Vector3(0, 0, 2.0f)});
 }
 
+// The data file has no 16-bit counts: every grid up to the largest loads,
+// heights and mesh, and saves back byte for byte.
+TEST(TerrainFile, EveryInnerGridUpToTheLargestLoadsAndSavesBack) {
+    for (int n : {186, 258}) {
+        SCOPED_TRACE(n);
+        Bytes b;
+        b.str("plain").u32(uint32_t(n)).u32(1);
+        std::vector<float> heights;
+        for (int i = 0; i < n * n; ++i) heights.push_back(float(i % 11) - 0.25f * float(i % 3));
+        for (float h : heights) b.f(h);
+        TerrainHolder t;
+        ASSERT_TRUE(LoadFromBytes(t.terrain, b.data));
+        EXPECT_EQ(t->Handle()->size, n);
+        EXPECT_EQ(t->Handle()->heights, heights);
+        ASSERT_NE(t.Mesh(), nullptr);
+        EXPECT_EQ(t.Mesh()->positions.size(), size_t(n - 2) * size_t(n - 2));
+        EXPECT_EQ(SavedBytes(t.terrain), b.data);
+    }
+}
+
 TEST(TerrainFile, RecordsThatCannotMakeAMeshAreNotSaved) {
     TerrainHolder empty;
     TestKit::MemoryFile* file = new TestKit::MemoryFile();
@@ -358,7 +417,7 @@ TEST(TerrainFile, TruncatedAndCorruptFilesLoadEmptyAndAnswerFalse) {
             {"a border too big for the size", header(3, 2).raw(std::string(36, '\0').data(), 36).data},
             {"no border", header(3, 0).raw(std::string(36, '\0').data(), 36).data},
             {"a negative size", header(-3, 1).data},
-            {"an inner grid past the largest", header(200, 1).raw(std::string(200 * 200 * 4, '\0').data(), 200 * 200 * 4).data},
+            {"an inner grid past the largest", header(259, 1).raw(std::string(259 * 259 * 4, '\0').data(), 259 * 259 * 4).data},
             {"negative string length", Bytes().u16(0x8000).data + "xx"},
         },
         [](CTerrain& loaded) { return IsEmpty(loaded); });

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "io/file.h"
@@ -178,28 +179,52 @@ TEST(Path, ASceneSavedHereLoadsThereWithItsDataFiles) {
     }
 }
 
-TEST(Path, MultiByteTextBecomesValidUTF8) {
+// Valid UTF-8 passes as it is; any other text is Windows-1252 from the
+// engine's original platform, read whole, one character per byte.
+TEST(Path, MultiByteTextIsUTF8OrElseWindows1252) {
     struct Case {
         const char* what;
         std::string in;
         std::string out;
     };
-    const std::string bad = "\xEF\xBF\xBD";
     const Case cases[] = {
         {"ASCII", "plain text", "plain text"},
         {"valid UTF-8 is kept", "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80", "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        {"a stray continuation byte", "a\x80z", "a" + bad + "z"},
-        {"a Latin-1 byte", "caf\xE9", "caf" + bad},
-        {"a cut-off sequence keeps the next character", "\xE2\x82z", bad + bad + "z"},
-        {"overlong form", "\xC0\xAF", bad + bad},
-        {"surrogate", "\xED\xA0\x80", bad + bad + bad},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", bad + bad + bad + bad},
+        {"a Latin-1 letter", "caf\xE9", "caf\xC3\xA9"},
+        {"the euro sign", "\x80 5", "\xE2\x82\xAC 5"},
+        {"quotes and dashes", "\x93" "a\x94 \x96 \x97", "\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94"},
+        {"the bytes the code page leaves undefined", "\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+        {"the last of the 0x80 row and of the table", "\x9F\xFF", "\xC5\xB8\xC3\xBF"},
+        {"one bad byte makes the whole text Windows-1252", "\xC3\xA9 caf\xE9", "\xC3\x83\xC2\xA9 caf\xC3\xA9"},
+        {"a cut-off sequence", "\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},
+        {"an overlong form", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"a surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
         {"zero bytes pass", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"zero bytes pass in Windows-1252 too", std::string("\xE9\0", 2), std::string("\xC3\xA9\0", 3)},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(MultiByteToUTF8(c.in), c.out);
+    }
+}
+
+// Every byte of the upper half is one character of its own: no two bytes
+// give the same text, 0xA0 to 0xFF are Latin-1, and 0x80 to 0x9F are not
+// the C1 controls except for the five undefined bytes.
+TEST(Path, EveryWindows1252ByteIsItsOwnCharacter) {
+    std::set<std::string> seen;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        SCOPED_TRACE(byte);
+        const std::string out = MultiByteToUTF8(std::string(1, char(byte)));
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(MultiByteToUTF8(out), out) << "the result is valid UTF-8";
+        EXPECT_TRUE(seen.insert(out).second) << "another byte gives the same text";
+        const bool undefined = byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        const bool latin1 = byte >= 0xA0 || undefined;
+        const std::string asLatin1{char(0xC0 | (byte >> 6)), char(0x80 | (byte & 0x3F))};
+        EXPECT_EQ(out == asLatin1, latin1);
     }
 }
 

@@ -342,8 +342,8 @@ TEST(AABBMesh, ABoxBecomesEightCornersTwelveFacesTheirPlanesAndOneSubset) {
     const int planes[6] = {2, 0, 1, 5, 3, 4};
     for (int t = 0; t < 12; ++t) EXPECT_EQ(mesh.faceRecords[t].plane, *box.GetPlane(planes[t / 2])) << t;
     ASSERT_EQ(mesh.subsets.size(), 1u);
-    EXPECT_EQ(mesh.subsets[0].start, 0);
-    EXPECT_EQ(mesh.subsets[0].count, 13);
+    EXPECT_EQ(mesh.subsets[0].start, 0u);
+    EXPECT_EQ(mesh.subsets[0].count, 13u);
     EXPECT_TRUE(mesh.subsets[0].name.empty());
 }
 

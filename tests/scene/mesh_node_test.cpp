@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -15,8 +16,11 @@
 
 #include "animation/skin.h"
 #include "geometry/mesh.h"
+#include "geometry/mesh_shapes.h"
+#include "geometry/terrain.h"
 #include "io/file.h"
 #include "io/scene_file.h"
+#include "scene/camera.h"
 #include "scene/mesh_node.h"
 #include "scene/skin_node.h"
 #include "support/quiet_core.h"
@@ -82,6 +86,28 @@ protected:
         return node;
     }
     IResourceManager* Manager() { return (*m_core)->GetResourceManager(); }
+    // A new null node that takes node as its child.
+    INode3D* NewTopWith(CMeshNode* node) {
+        IUnknow* made = nullptr;
+        IUnknow* noData = nullptr;
+        EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::NullNode, &noData), 0);
+        auto* top = dynamic_cast<INode3D*>(made);
+        m_nodes.push_back(top);
+        node->SetParent(top);
+        m_nodes.remove(node);  // the tree holds it now
+        return top;
+    }
+    // The scene archive of the scene file at path (one reference), or null.
+    IM2Archive* LoadScene(const char* path) {
+        OpenRequest request;
+        request.mode = 2;
+        request.text = path;
+        IUnknow* made = nullptr;
+        if ((*m_core)->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
+        auto* archive = dynamic_cast<IM2Archive*>(made);
+        if (archive == nullptr) made->Release();
+        return archive;
+    }
 
     std::list<INode3D*> m_nodes;
     std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
@@ -132,19 +158,95 @@ TEST_F(MeshNodeTest, PickingHitsTheMeshFacesUnderTheObjectMatrix) {
     EXPECT_EQ(node->PickSubset(nullptr, &from, &to), 1);
 }
 
+// The creation data of a mesh node is a pointer to the mesh it shows (the
+// node takes its own reference); anything else makes a node without a mesh.
+TEST_F(MeshNodeTest, TheFactoryHandsTheGivenMeshToTheNewNode) {
+    CMesh* square = NewSquare();
+    auto* camera = new Camera2();
+    IUnknow* asMesh = static_cast<IMesh*>(square);
+    IUnknow* asCamera = camera;
+    IUnknow* none = nullptr;
+    struct Case {
+        const char* what;
+        IUnknow** arg;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"a mesh", &asMesh, true},
+        {"a null mesh pointer", &none, false},
+        {"no creation data", nullptr, false},
+        {"an object that is no mesh", &asCamera, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IUnknow* made = nullptr;
+        ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::MeshNode, c.arg), 0);
+        auto* node = dynamic_cast<CMeshNode*>(made);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetMesh(), c.shows ? static_cast<IMesh*>(square) : nullptr);
+        EXPECT_EQ(node->GetStream()->size(), c.shows ? 1u : 0u) << "streams cooked for the mesh";
+        if (c.shows) {
+            EXPECT_NEAR(node->GetWorldAABB()->GetMaxAfterTM().x, 1.0f, 1e-5) << "the box follows the mesh";
+            EXPECT_EQ(square->AddRef(), 3) << "the node holds a reference of its own";
+            square->Release();
+        }
+        made->Release();
+    }
+    EXPECT_EQ(camera->Release(), 0);
+    EXPECT_EQ(square->Release(), 0) << "the nodes gave their references back";
+}
+
+// The world box only spares the faces from segments that stay clear of it:
+// a segment with an end inside the box is tested against the faces too.
+TEST_F(MeshNodeTest, PickingASphereFindsItsSurfaceFromInsideTheBoxToo) {
+    CMeshNode* node = NewNode("ball");
+    CMesh* sphere = new CMesh();
+    ASSERT_TRUE(MeshShapes::Sphere(sphere, 1.0f, 32, 16, "null@material"));
+    node->SetMesh(sphere);
+    sphere->Release();
+    const Vector3 at(10, 0, 0);
+    const MatriX4 moved = TranslationMatrix(at.x, at.y, at.z);
+    node->SetLocalTM(&moved);
+    struct Case {
+        const char* what;
+        Vector3 from, to;  // around the sphere's centre
+        float distance;    // to the surface; 0 for a miss
+    };
+    const float corner = std::sqrt(2.0f) * 0.9f;
+    const Case cases[] = {
+        {"from the centre out to a corner of the box", {0, 0, 0}, {0.9f, 0.9f, 0}, 1.0f},
+        {"from a corner of the box in to the centre", {0.9f, 0.9f, 0}, {0, 0, 0}, corner - 1.0f},
+        {"from the centre out past the box", {0, 0, 0}, {0, -3, 0}, 1.0f},
+        {"from outside through the box", {0, 0, 5}, {0, 0, -5}, 4.0f},
+        {"inside the sphere only", {0, 0, 0}, {0.3f, 0.3f, 0}, 0.0f},
+        {"inside the box beside the sphere", {0.95f, 0.95f, 0.5f}, {0.9f, 0.9f, -0.5f}, 0.0f},
+        {"beside the box", {3, 3, 5}, {3, 3, -5}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector3 from = at + c.from, to = at + c.to;
+        Vector3 pos;
+        Vector4 hit;
+        INode3D* found = node->Intersect(&pos, &hit, &from, &to, 1, nullptr);
+        if (c.distance == 0.0f) {
+            EXPECT_EQ(found, nullptr);
+            EXPECT_EQ(hit.w, FLT_MAX);
+            continue;
+        }
+        EXPECT_EQ(found, node);
+        // The faces lie a little inside the unit sphere.
+        EXPECT_NEAR(hit.w, c.distance, 0.03f);
+        EXPECT_NEAR(Length(pos), 1.0f, 0.03f) << "the hit point in object space lies on the surface";
+    }
+}
+
 TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
-    IUnknow* made = nullptr;
-    IUnknow* noData = nullptr;
-    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::NullNode, &noData), 0);
-    auto* top = dynamic_cast<INode3D*>(made);
-    m_nodes.push_back(top);
     CMeshNode* box = NewNode("box");
     CMesh* square = NewSquare();
     box->SetMesh(square);
     square->Release();
     box->SetFlag(0x1, true);
-    box->SetParent(top);
-    m_nodes.remove(box);  // the tree holds it now
+    INode3D* top = NewTopWith(box);
 
     std::filesystem::create_directories("scenes");
     ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
@@ -158,12 +260,7 @@ TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
     TestKit::WriteFile("elsewhere/level.bin", TestKit::ReadFile("scenes/level.bin"));
     TestKit::WriteFile("elsewhere/level.bin.xml", companion);
     TestKit::WriteFile("elsewhere/media/box_0.mesh", TestKit::ReadFile("scenes/media/box_0.mesh"));
-    OpenRequest request;
-    request.mode = 2;
-    request.text = "elsewhere/level.bin";
-    IUnknow* archiveObject = nullptr;
-    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&archiveObject, ClassId::M2Archive, &request), 0);
-    auto* archive = dynamic_cast<IM2Archive*>(archiveObject);
+    IM2Archive* archive = LoadScene("elsewhere/level.bin");
     ASSERT_NE(archive, nullptr);
     INode3D* loadedTop = archive->GetNode();
     ASSERT_EQ(loadedTop->GetChildren()->size(), 1u);
@@ -176,6 +273,64 @@ TEST_F(MeshNodeTest, ASavedSceneKeepsItsMeshBesideItAndLoadsFromAnotherFolder) {
     ASSERT_NE(loaded->GetMesh(), nullptr);
     EXPECT_EQ(loaded->GetMesh()->GetVertexCount(), 4);
     archive->Release();
+}
+
+// Loading a scene asks for its meshes; they arrive on the next frame. A
+// scene saved again before then still names each node's mesh file, so the
+// copy loads with its meshes.
+TEST_F(MeshNodeTest, ASceneSavedAgainBeforeItsMeshesArriveKeepsThem) {
+    CMeshNode* box = NewNode("box");
+    CMesh* square = NewSquare();
+    box->SetMesh(square);
+    square->Release();
+    INode3D* top = NewTopWith(box);
+    std::filesystem::create_directories("scenes");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
+
+    IM2Archive* archive = LoadScene("scenes/level.bin");
+    ASSERT_NE(archive, nullptr);
+    ASSERT_EQ(archive->GetNode()->GetChildren()->size(), 1u);
+    auto* loaded = dynamic_cast<CMeshNode*>((*archive->GetNode()->GetChildren())[0]);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetMesh(), nullptr) << "the mesh is still on its way";
+    std::filesystem::create_directories("copy");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), archive->GetNode(), "copy/level.bin"));
+    const std::string companion = TestKit::ReadFile("copy/level.bin.xml");
+    EXPECT_NE(companion.find("Mesh=\"../scenes/media/box_0.mesh\""), std::string::npos) << companion;
+    EXPECT_FALSE(std::filesystem::exists("copy/media")) << "no mesh to write, only its file to name";
+    archive->Release();
+
+    IM2Archive* copy = LoadScene("copy/level.bin");
+    ASSERT_NE(copy, nullptr);
+    auto* copied = dynamic_cast<CMeshNode*>((*copy->GetNode()->GetChildren())[0]);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->MeshPath(), "scenes/media/box_0.mesh");
+    Manager()->Update();
+    ASSERT_NE(copied->GetMesh(), nullptr);
+    EXPECT_EQ(copied->GetMesh()->GetVertexCount(), 4);
+    copy->Release();
+}
+
+// A mesh that a mesh file cannot hold (a terrain's, inner grid 256) is not
+// written: no empty file is left under "media" for the scene to name.
+TEST_F(MeshNodeTest, AMeshTooLargeForAMeshFileIsNeitherWrittenNorNamed) {
+    CTerrain* terrain = new CTerrain();
+    LTerrain record;
+    record.size = 258;
+    record.border = 1;
+    record.heights.assign(258 * 258, 0.0f);
+    terrain->Set(&record);
+    ASSERT_NE(terrain->GetMesh(), nullptr);
+    CMeshNode* ground = NewNode("ground");
+    ground->SetMesh(terrain->GetMesh());
+    terrain->Release();
+    INode3D* top = NewTopWith(ground);
+    std::filesystem::create_directories("scenes");
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "scenes/level.bin"));
+    EXPECT_FALSE(std::filesystem::exists("scenes/media/ground_0.mesh"));
+    const std::string companion = TestKit::ReadFile("scenes/level.bin.xml");
+    EXPECT_EQ(companion.find("Mesh="), std::string::npos) << companion;
+    EXPECT_EQ(ground->MeshPath(), "");
 }
 
 TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {

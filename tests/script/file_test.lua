@@ -109,9 +109,18 @@ t.case("path globals", function()
   local work = GetWorkDirectory()
   t.eq(type(work), "string", "GetWorkDirectory")
   t.eq(work:sub(1, 1), "/", "absolute")
-  t.eq(ANSItoUTF8("gr\195\188n"), "gr\195\188n", "valid UTF-8 stays")
-  t.eq(ANSItoUTF8("caf\233"), "caf\239\191\189", "an invalid byte is replaced")
   t.eq(ANSItoUTF8(nil), "", "nil")
+end)
+
+t.case("ANSItoUTF8 keeps UTF-8 and reads anything else as Windows-1252", function()
+  local cases = {
+    {"gr\195\188n", "gr\195\188n", "valid UTF-8 stays"},
+    {"caf\233", "caf\195\169", "0xE9 is e with an acute accent"},
+    {"\128 5", "\226\130\172 5", "0x80 is the euro sign"},
+    {"\129\157", "\194\129\194\157", "undefined bytes give the C1 controls of their value"},
+    {"\195\169 caf\233", "\195\131\194\169 caf\195\169", "one bad byte: the whole text is Windows-1252"},
+  }
+  for _, c in ipairs(cases) do t.eq(ANSItoUTF8(c[1]), c[2], c[3]) end
 end)
 
 t.case("wrong arguments raise Lua errors", function()

@@ -1,7 +1,8 @@
 -- Mesh nodes from scripts, with the resources and device modules: a mesh
 -- file named with LoadMesh arrives with the window's frame, two nodes share
 -- it, and a scene of mesh nodes saved with SaveScene loads back through
--- CreateArchive with its mesh files.
+-- CreateArchive with its mesh files, also when it was saved again before
+-- its meshes arrived.
 require "Kestrune"
 local t = require "testlib"
 
@@ -59,6 +60,31 @@ t.case("meshes set from scripts and scenes of mesh nodes", function()
   t.eq(loaded:GetMesh():GetFaceCount(), 12, "a box of twelve triangles")
   archive:Release()
   top:Release()
+end)
+
+t.case("a scene saved again before its meshes arrive keeps them", function()
+  os.execute("rm -rf first again && mkdir -p first again")
+  local top = ToINode3D(logic:CreateClass(211))
+  local node = meshNode("fresh")
+  local query = QueryResourceArg()
+  query.sName = "media/box.mesh"
+  local box = ToMesh(logic:CreateResource(21, query))
+  node:SetMesh(box)
+  box:Release()
+  node:SetParent(top)
+  t.eq(SaveScene(top, "first/level.bin"), true, "saved with a mesh file of its own")
+  top:Release()
+
+  local archive = logic:CreateArchive("first/level.bin")
+  t.eq(ToIMeshNode(archive:GetNode():GetChild("fresh")):GetMesh(), nil, "the mesh comes with the frame")
+  t.eq(SaveScene(archive:GetNode(), "again/level.bin"), true, "saved again before the frame")
+  archive:Release()
+  local companion = t.readFile("again/level.bin.xml")
+  t.truthy(companion:find('Mesh="../first/media/fresh_0.mesh"', 1, true), "the mesh file is named: " .. companion)
+  local copy = logic:CreateArchive("again/level.bin")
+  window:Update()
+  t.eq(ToIMeshNode(copy:GetNode():GetChild("fresh")):GetMesh():GetFaceCount(), 12, "the copy has its mesh")
+  copy:Release()
 end)
 
 t.case("picking a mesh node under the root finds its faces", function()
