@@ -294,12 +294,7 @@ bool CMeshNode::ApplySkin(ISkin2* skin) {
 bool CMeshNode::SetBoneNode(const char*, INode3D*) { return false; }
 
 bool CMeshNode::RequestResources() {
-    if (!m_meshPath.empty()) {
-        if (IUnknow* data = Request(ClassId::Mesh, m_meshPath, new CMeshResourceCallback(m_core, this), m_meshCallback)) {
-            SetMesh(dynamic_cast<IMesh*>(data));
-            data->Release();
-        }
-    }
+    RequestMesh();
     if (!m_skinPath.empty()) {
         if (IUnknow* data = Request(ClassId::Skin, m_skinPath, new CSkinResourceCallback(m_core, this), m_skinCallback)) {
             SetSkin(dynamic_cast<ISkin2*>(data));
@@ -307,6 +302,14 @@ bool CMeshNode::RequestResources() {
         }
     }
     return true;
+}
+
+void CMeshNode::RequestMesh() {
+    if (m_meshPath.empty()) return;
+    if (IUnknow* data = Request(ClassId::Mesh, m_meshPath, new CMeshResourceCallback(m_core, this), m_meshCallback)) {
+        SetMesh(dynamic_cast<IMesh*>(data));
+        data->Release();
+    }
 }
 
 IUnknow* CMeshNode::Request(int classId, const std::string& path, CResourceCallback* callback,
@@ -355,6 +358,8 @@ bool CMeshNode::Clone(INode3D** out) {
         copy->m_materialPaths = m_materialPaths;
         copy->m_materialMap = m_materialMap;
         copy->SetMesh(m_mesh);
+        // A mesh still on its way comes to the copy by a request of its own.
+        if (m_mesh == nullptr && m_meshCallback != nullptr) copy->RequestMesh();
     }
     return true;
 }
@@ -400,18 +405,26 @@ void CMeshNode::SaveDataFile(IFile* file, IDataSL* data, const char* name, const
         *path = MakeDataFileName(folder.c_str(), name, extension);
     }
     if (path->empty()) return;
+    // Written beside the file and moved over it once whole: data that its
+    // file form cannot hold (a terrain's mesh is too large for a mesh file)
+    // must not cost the file it was loaded from.
+    const std::string written = *path + ".part";
     cFile* out = new cFile();
     bool saved = false;
-    if (out->Open(path->c_str(), cFile::Mode::Create)) {
+    if (out->Open(written.c_str(), cFile::Mode::Create)) {
         saved = data->Save(out);
         out->Close();
     }
     out->Release();
-    // Data that its file form cannot hold (a terrain's mesh is too large for
-    // a mesh file) leaves no empty file behind for the scene to name.
-    if (!saved && named) {
-        std::remove(Platform::ToPublicPath(*path).c_str());
-        path->clear();
+    const std::string target = Platform::ToPublicPath(*path), part = Platform::ToPublicPath(written);
+    if (saved) saved = std::rename(part.c_str(), target.c_str()) == 0;
+    if (!saved) {
+        std::remove(part.c_str());
+        // The name reserved for a new file goes again, and the scene names none.
+        if (named) {
+            std::remove(target.c_str());
+            path->clear();
+        }
     }
 }
 

@@ -110,12 +110,15 @@ private:
     // dropping the one an earlier request left there. The data when it
     // comes back at once (one reference), else null.
     IUnknow* Request(int classId, const std::string& path, CResourceCallback* callback, CResourceCallback*& kept);
+    // Requests the mesh file the node names, if any.
+    void RequestMesh();
     // The manager may still deliver to callback: it must not reach us.
     void DropCallback(CResourceCallback*& callback);
     // Writes data into a new file named after name under "media" beside the
     // file being saved, unless path already names one, and answers the path.
-    // Data that does not save into a new file takes the file away again and
-    // leaves path empty.
+    // The file is replaced only by a whole save; data that does not save
+    // leaves an existing file as it was, and a new one is not made (path
+    // stays empty).
     void SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path);
 
     int m_usage = 0;

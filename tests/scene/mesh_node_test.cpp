@@ -333,6 +333,38 @@ TEST_F(MeshNodeTest, AMeshTooLargeForAMeshFileIsNeitherWrittenNorNamed) {
     EXPECT_EQ(ground->MeshPath(), "");
 }
 
+// A mesh loaded from its file and grown past what a mesh file holds does
+// not save; the file it came from keeps its bytes and the scene still names it.
+TEST_F(MeshNodeTest, AMeshThatNoLongerFitsItsFileLeavesTheFileAsItWas) {
+    CMeshNode* box = NewNode("box", "square.mesh");
+    Manager()->Update();
+    ASSERT_NE(box->GetMesh(), nullptr);
+    const std::string before = TestKit::ReadFile("square.mesh");
+    LMesh& grown = *box->GetMesh()->Handle();
+    grown.positions.resize(70000, Vector3(0, 0, 0));
+    INode3D* top = NewTopWith(box);
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "level.bin"));
+    EXPECT_EQ(TestKit::ReadFile("square.mesh"), before);
+    EXPECT_FALSE(std::filesystem::exists("square.mesh.part"));
+    EXPECT_NE(TestKit::ReadFile("level.bin.xml").find("Mesh=\"square.mesh\""), std::string::npos);
+    grown.positions.resize(4);
+}
+
+// A clone made while the mesh is still on its way gets it too.
+TEST_F(MeshNodeTest, AMeshNodeClonedBeforeItsMeshArrivesGetsTheMesh) {
+    CMeshNode* original = NewNode("box", "square.mesh");
+    ASSERT_EQ(original->GetMesh(), nullptr) << "the mesh is still on its way";
+    INode3D* made = nullptr;
+    ASSERT_TRUE(original->Clone(&made));
+    auto* clone = dynamic_cast<CMeshNode*>(made);
+    ASSERT_NE(clone, nullptr);
+    m_nodes.push_back(clone);
+    Manager()->Update();
+    ASSERT_NE(original->GetMesh(), nullptr);
+    EXPECT_EQ(clone->GetMesh(), original->GetMesh()) << "shared by name";
+    EXPECT_EQ(clone->GetStream()->size(), 1u);
+}
+
 TEST_F(MeshNodeTest, MaterialAttributesListPathsUntilTheFirstGap) {
     OpenRequest xml = MakeXMLRequest(XMLOpenMode::Parse,
                                      "<Root Name=\"m\" ID=\"1\" Material_0=\"a.xml\" Material_1=\"b.xml\" "
