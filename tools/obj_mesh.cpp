@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "geometry/mesh.h"
+#include "geometry/mesh_stream_cookor.h"
 #include "io/dependence_helper.h"
 #include "io/file.h"
 
@@ -280,6 +281,10 @@ std::string BuildObjMesh(const ObjModel& model, const MtlLibrary& library, const
         mesh->subsets.push_back({options.subsetPrefix + fileName, uint16_t(start), uint16_t(count)});
         start += count;
     }
+    if (mesh->subsets.size() > std::size_t(CMeshStreamCookor::kMaxStreams))
+        out->notes.push_back("the model has " + std::to_string(mesh->subsets.size()) +
+                             " materials; mesh nodes draw the first " +
+                             std::to_string(CMeshStreamCookor::kMaxStreams));
     out->mesh = mesh;
     return "";
 }

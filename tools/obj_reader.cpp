@@ -343,7 +343,6 @@ std::string ParseObj(std::string_view raw, ObjModel* out) {
             ObjPolygon polygon;
             polygon.firstCorner = out->corners.size();
             polygon.material = material;
-            polygon.line = number;
             for (std::string_view word = statement.NextWord(); !word.empty() && word[0] != '#';
                  word = statement.NextWord()) {
                 ObjCorner corner;

@@ -36,7 +36,6 @@ struct ObjPolygon {
     std::size_t firstCorner = 0;
     std::size_t cornerCount = 0;
     int material = -1;  // index into ObjModel::materials; -1 before any usemtl
-    int line = 0;       // where it was read, for messages
 };
 
 struct ObjModel {

@@ -31,6 +31,7 @@
 namespace Vexa {
 namespace {
 
+using TestKit::DifferentPixels;
 using TestKit::Picture;
 
 constexpr int kWidth = 640;
@@ -241,19 +242,6 @@ protected:
     }
 };
 
-// Pixels further apart than tolerance in any channel.
-int DifferentPixels(const Picture& a, const Picture& b, int tolerance) {
-    if (a.rgb.size() != b.rgb.size()) return int(std::max(a.rgb.size(), b.rgb.size()) / 3);
-    int count = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); i += 3)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > tolerance) {
-                ++count;
-                break;
-            }
-    return count;
-}
-
 // Every cooking draws the same picture of the model; it lies inside the
 // projection of the model's bounding sphere and covers a plausible part of
 // it; every pixel has one subset's colour, and every subset's colour shows
@@ -364,6 +352,43 @@ TEST_F(RealModelImageTest, TexturedRealModelsLookAlikeInEveryCooking) {
         for (std::size_t i = 0; i < picture.rgb.size(); i += 3)
             colors.insert(picture.rgb[i] << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]);
         EXPECT_GT(colors.size(), 200u) << "the textures show, not flat colours";
+    }
+}
+
+// OBJ's v runs up the image, the engine's down: a quad whose top corners
+// have v = 1 shows the top of its texture at its top, in every cooking.
+TEST_F(RealModelImageTest, ObjTextureCoordinatesShowTheImageUpright) {
+    Picture halves;
+    halves.width = halves.height = 8;
+    for (int y = 0; y < 8; ++y) {  // red above, blue below
+        const unsigned char red = y < 4 ? 255 : 0;
+        for (int x = 0; x < 8; ++x) halves.rgb.insert(halves.rgb.end(), {red, 0, static_cast<unsigned char>(255 - red)});
+    }
+    ASSERT_TRUE(TestKit::WritePicture("halves.png", halves));
+    TestKit::WriteFile("quad.mtl", "newmtl halves\nKd 1 1 1\nmap_Kd halves.png\n");
+    TestKit::WriteFile("quad.obj",
+                       "mtllib quad.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+                       "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl halves\nf 1/1 2/2 3/3 4/4\n");
+    Tools::ObjMesh converted;
+    ASSERT_TRUE(Convert("quad.obj", "materials", &converted));
+    Write(&converted, "materials", "quad");
+    const MatriX4 framing = Framing(*converted.mesh);
+    const auto pictures = DrawEveryCooking("quad", framing, 1, "quad");
+    ASSERT_EQ(pictures.size(), std::size(kCookings));
+    // The front view's pixels of the quad's upper and lower middle.
+    MatriX4 view, projection;
+    Aim(kViews[0]);
+    m_core->GetCamera(0)->GetViewMatrix(&view);
+    m_core->GetCamera(0)->GetProjectionMatrix(&projection);
+    auto pixel = [&](const Picture& picture, float y) {
+        const Vector3 ndc = TransformCoord(TransformCoord(Vector3(0, y, 0), framing), projection * view);
+        return picture.At(int((ndc.x * 0.5f + 0.5f) * kWidth), int((0.5f - ndc.y * 0.5f) * kHeight));
+    };
+    for (std::size_t c = 0; c < pictures.size(); ++c) {
+        SCOPED_TRACE(kCookings[c].name);
+        const Picture& front = pictures[c][0];
+        EXPECT_TRUE(Near(pixel(front, 0.6f), Vector4(1, 0, 0, 1), 8)) << "top: red";
+        EXPECT_TRUE(Near(pixel(front, -0.6f), Vector4(0, 0, 1, 1), 8)) << "bottom: blue";
     }
 }
 

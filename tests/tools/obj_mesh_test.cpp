@@ -214,6 +214,16 @@ TEST(ObjMesh, MaterialsBecomeDocumentsWithFileNamesOfTheirOwn) {
     EXPECT_EQ(built.notes, std::vector<std::string>{"material \"Ghost\" is not in the material libraries: it is white"});
 }
 
+TEST(ObjMesh, MaterialsBeyondWhatANodeDrawsAreNoted) {
+    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int m = 0; m < 261; ++m) obj += "usemtl m" + std::to_string(m) + "\nf 1 2 3\n";
+    ObjMesh built;
+    ASSERT_EQ(Build(obj, "", &built), "");
+    EXPECT_EQ(built.mesh->subsets.size(), 261u);
+    ASSERT_FALSE(built.notes.empty());
+    EXPECT_EQ(built.notes.back(), "the model has 261 materials; mesh nodes draw the first 260");
+}
+
 // A model of separate triangles over their own positions (distinct corners),
 // or of one triangle repeated.
 ObjModel Triangles(std::size_t count, bool distinct) {
@@ -237,7 +247,7 @@ ObjModel Triangles(std::size_t count, bool distinct) {
 TEST(ObjMesh, ModelsBeyondTheMeshFileLimitsAreRefused) {
     ObjModel overVertices = Triangles(21845, true);  // 65535 vertices
     overVertices.positions.emplace_back(9.0f, 9.0f, 9.0f);
-    overVertices.polygons.push_back({overVertices.corners.size(), 3, -1, 0});
+    overVertices.polygons.push_back({overVertices.corners.size(), 3, -1});
     overVertices.corners.push_back({0, -1, -1});
     overVertices.corners.push_back({1, -1, -1});
     overVertices.corners.push_back({int(overVertices.positions.size()) - 1, -1, -1});
