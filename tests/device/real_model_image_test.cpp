@@ -213,13 +213,17 @@ protected:
                 for (int x = 0; x < picture.width && !shows; ++x)
                     shows = Near(picture.At(x, y), SubsetColor(int(subset)), 2);
         }
-        node->SetParent(nullptr);
+        node->SetParent(nullptr);  // the reference comes back to us
+        node->Release();
         return shows;
     }
 
     // The pictures of every view in every cooking: pictures[cooking][view].
     // Those of the first cooking are kept as <name>_<view>.png when
-    // VEXA_MODEL_PICTURES names a folder.
+    // VEXA_MODEL_PICTURES names a folder. In every cooking a second node
+    // given the same mesh (as scenes that place one model many times do)
+    // draws copies of the first node's streams: the last view must not
+    // change.
     std::vector<std::vector<Picture>> DrawEveryCooking(const std::string& stem, const MatriX4& framing,
                                                        std::size_t subsets, const std::string& name) {
         const char* keep = std::getenv("VEXA_MODEL_PICTURES");
@@ -236,7 +240,18 @@ protected:
                     TestKit::WritePicture(std::string(keep) + "/" + name + "_" + view.name + ".png",
                                           pictures.back().back());
             }
-            node->SetParent(nullptr);
+            auto* twin = new CMeshNode(m_core);
+            twin->SetBufferUsage(cooking.usage);
+            twin->SetMesh(node->GetMesh());
+            node->SetParent(nullptr);  // the reference comes back to us
+            node->Release();
+            EXPECT_EQ(twin->GetStream()->size(), subsets) << "copies of the first node's streams";
+            twin->SetLocalTM(&framing);
+            twin->SetParent(m_core->GetRoot(0));
+            EXPECT_EQ(DifferentPixels(Draw(kViews[std::size(kViews) - 1], "twin.png"), pictures.back().back(), 2), 0)
+                << "a node sharing the mesh";
+            twin->SetParent(nullptr);
+            twin->Release();
         }
         return pictures;
     }
