@@ -12,6 +12,7 @@
 #include "geometry/mesh_stream_cookor.h"
 #include "io/dependence_helper.h"
 #include "io/file.h"
+#include "platform/path.h"
 
 namespace Vexa::Tools {
 
@@ -40,10 +41,10 @@ struct CornerHash {
     }
 };
 
-Vector3 Unit(const Vector3& v) {
-    const double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
-    if (length == 0.0) return v;
-    return Vector3(float(v.x / length), float(v.y / length), float(v.z / length));
+// v made unit; the zero vector stays zero.
+Vector3 Unit(Vector3 v) {
+    Vec3Normalize(&v, &v);
+    return v;
 }
 
 bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
@@ -51,8 +52,8 @@ bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f
 // Per position of the model that a triangle uses, the unit average of the
 // normals of the faces around it, computed by the mesh's own normal code
 // over the model's positions (so that vertices split by texture coordinates
-// still share one normal).
-// A position whose face normals cancel out keeps its first face's normal.
+// still share one normal). A position whose face normals cancel out keeps
+// its first face's normal.
 std::map<int, Vector3> PositionNormals(const ObjModel& model, const std::vector<Triangle>& triangles) {
     std::map<int, uint16_t> compact;
     CMesh* mesh = new CMesh();
@@ -85,18 +86,6 @@ std::map<int, Vector3> PositionNormals(const ObjModel& model, const std::vector<
     }
     mesh->Release();
     return normals;
-}
-
-bool IsUtf8(const std::string& text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
 }
 
 MaterialDescription Describe(const MtlMaterial* material, const std::string& name) {
@@ -151,7 +140,8 @@ std::string SubsetPrefix(const std::string& materialFolder, const std::string& r
 
 std::string MaterialNameText(const std::string& name) {
     std::string text;
-    if (IsUtf8(name)) {
+    // The engine's converter keeps valid UTF-8 as it is.
+    if (Platform::MultiByteToUTF8(name) == name) {
         text = name;
     } else {
         for (char c : name) {

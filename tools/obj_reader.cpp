@@ -164,7 +164,6 @@ public:
     std::string_view Rest() const { return Trim(m_rest); }
     std::string_view NextWord() { return Tools::NextWord(&m_rest); }
     bool AtEnd() { return Trim(m_rest).empty(); }
-    int Number() const { return m_number; }
 
     std::string Error(const std::string& message) const { return "line " + std::to_string(m_number) + ": " + message; }
     void Note(const std::string& kind, const std::string& message) {
