@@ -13,12 +13,9 @@ namespace Vexa {
 CDependenceHelper::CDependenceHelper(ICore* core, const char* path)
     : m_core(core), m_path(path == nullptr ? "" : path) {}
 
-bool CDependenceHelper::WriteMaterial(const char* path, MaterialDescription* description) {
-    if (path == nullptr || description == nullptr || m_core == nullptr) return false;
-    IFactoryManager* factories = m_core->GetFactoryManager();
-    if (factories == nullptr) return false;
-
-    MaterialDescription relative = *description;
+bool WriteMaterialDocument(IFactoryManager* factories, const char* path, const MaterialDescription& description) {
+    if (factories == nullptr || path == nullptr) return false;
+    MaterialDescription relative = description;
     for (MaterialMap& map : relative.maps)
         if (!map.file.empty()) map.file = Platform::ToRelativePathName(map.file, path);
 
@@ -33,6 +30,11 @@ bool CDependenceHelper::WriteMaterial(const char* path, MaterialDescription* des
     }
     made->Release();
     return saved;
+}
+
+bool CDependenceHelper::WriteMaterial(const char* path, MaterialDescription* description) {
+    if (path == nullptr || description == nullptr || m_core == nullptr) return false;
+    return WriteMaterialDocument(m_core->GetFactoryManager(), path, *description);
 }
 
 }  // namespace Vexa

@@ -12,7 +12,15 @@
 namespace Vexa {
 
 class ICore;
+class IFactoryManager;
 struct MaterialDescription;
+
+// Writes description as a new material document at path through the XML
+// documents factories make (class id 33), with every texture file relative
+// to path. False when an argument is null, no document could be made or it
+// could not be saved. Tools that have no core use it with a factory manager
+// of their own.
+bool WriteMaterialDocument(IFactoryManager* factories, const char* path, const MaterialDescription& description);
 
 class CDependenceHelper final : public Counted<IUnknow> {
 public:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -86,6 +87,22 @@ inline Picture DeviceTest::DrawFrame(DrawableTestNode::DrawFunction draw) {
     node->Release();
     EXPECT_TRUE(Window()->SaveScreenshot("frame.png"));
     return ReadPicture("frame.png");
+}
+
+// Pixels further apart than tolerance in any channel; every pixel of the
+// larger picture when their sizes differ.
+inline int DifferentPixels(const Picture& a, const Picture& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) return std::max(a.width * a.height, b.width * b.height);
+    int count = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > tolerance) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
 }
 
 // An empty picture when the file cannot be read.

@@ -72,20 +72,6 @@ protected:
     }
 };
 
-// Pixels further apart than the tolerance, in any channel.
-int DifferentPixels(const Picture& a, const Picture& b, int tolerance) {
-    int count = 0;
-    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
-        for (int c = 0; c < 3; ++c) {
-            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > tolerance) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
 void CompareWithReference(const std::string& shot, const std::string& name) {
     const std::string reference = TestKit::DeviceDataPath(name);
     const char* update = std::getenv("VEXA_UPDATE_PICTURES");
@@ -99,7 +85,7 @@ void CompareWithReference(const std::string& shot, const std::string& name) {
     ASSERT_EQ(actual.width, expected.width);
     ASSERT_EQ(actual.height, expected.height);
     // Edges may rasterise a little differently on another driver version.
-    EXPECT_LE(DifferentPixels(actual, expected, 24), actual.width * actual.height / 500)
+    EXPECT_LE(TestKit::DifferentPixels(actual, expected, 24), actual.width * actual.height / 500)
         << "the frame differs from " << reference << " (this run's frame: " << shot << ")";
 }
 
