@@ -264,7 +264,7 @@ protected:
 TEST_F(RealModelImageTest, EveryCookingDrawsEveryRealModelAlikeWithEverySubsetInItsColour) {
     const std::string folder = ModelFolder();
     if (!std::filesystem::is_directory(folder))
-        GTEST_SKIP() << folder << " is missing: install assimp-testmodels (scripts/bootstrap --tests)";
+        FAIL() << folder << " is missing: install assimp-testmodels (scripts/bootstrap --tests)";
     std::vector<std::string> paths;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".obj") paths.push_back(entry.path().string());
@@ -346,7 +346,7 @@ TEST_F(RealModelImageTest, EveryCookingDrawsEveryRealModelAlikeWithEverySubsetIn
 TEST_F(RealModelImageTest, TexturedRealModelsLookAlikeInEveryCooking) {
     const std::string path = ModelFolder() + "/spider.obj";
     if (!std::filesystem::exists(path))
-        GTEST_SKIP() << path << " is missing: install assimp-testmodels (scripts/bootstrap --tests)";
+        FAIL() << path << " is missing: install assimp-testmodels (scripts/bootstrap --tests)";
     Tools::ObjMesh converted;
     ASSERT_TRUE(Convert(path, "textured", &converted));
     int textured = 0;

@@ -170,7 +170,7 @@ TEST(ObjReader, BrokenFilesGetAMessageNamingTheLine) {
 // scripts/bootstrap --tests).
 TEST(ObjReader, TheBrokenModelsOfTheTestModelsGetAMessage) {
     const std::string folder = "/usr/share/assimp/models/invalid/";
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << folder << " is missing: install assimp-testmodels";
+    if (!std::filesystem::is_directory(folder)) FAIL() << folder << " is missing: install assimp-testmodels (scripts/bootstrap --tests)";
     const struct {
         const char* file;
         const char* message;
