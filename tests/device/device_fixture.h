@@ -16,9 +16,27 @@
 #include "support/test_support.h"
 #include "vexa/camera.h"
 #include "vexa/device.h"
+#include "vexa/mesh.h"
+#include "vexa/render.h"
 #include "vexa/window.h"
 
 namespace Vexa::TestKit {
+
+// The four ways a mesh node cooks its mesh into streams: static (indexed)
+// or dynamic (one vertex per face corner), over engine memory or device
+// buffers.
+struct MeshCooking {
+    const char* name;
+    bool dynamic;
+    int usage;
+    uint32_t MeshFlags() const { return dynamic ? 0 : LMesh::kStatic; }
+};
+inline constexpr MeshCooking kMeshCookings[] = {
+    {"static, engine memory", false, BufferUsage::Memory},
+    {"static, device buffers", false, BufferUsage::DynamicDraw},
+    {"dynamic, engine memory", true, BufferUsage::Memory},
+    {"dynamic, device buffers", true, BufferUsage::DynamicDraw},
+};
 
 inline std::string DeviceModulePath() { return EngineModulePath("device"); }
 inline std::string XmlModulePath() { return EngineModulePath("xml"); }

@@ -195,20 +195,10 @@ TEST_F(FrameImageTest, MeshNodesDrawTheirStreamsInEveryCookingOfTheirMesh) {
     TestKit::WriteFile("red.xml",
                        "<M2><Property ID=\"Name\" Value=\"red\"/>"
                        "<Property ID=\"Diffuse\" Value=\"1.00;0.00;0.00;1.00\"/></M2>");
-    struct Cooking {
-        const char* name;
-        uint32_t flags;
-        int usage;
-    } cookings[] = {
-        {"static, engine memory", LMesh::kStatic, BufferUsage::Memory},
-        {"static, device buffers", LMesh::kStatic, BufferUsage::DynamicDraw},
-        {"dynamic, engine memory", 0, BufferUsage::Memory},
-        {"dynamic, device buffers", 0, BufferUsage::DynamicDraw},
-    };
-    for (const Cooking& cooking : cookings) {
+    for (const TestKit::MeshCooking& cooking : TestKit::kMeshCookings) {
         SCOPED_TRACE(cooking.name);
         CMesh* mesh = new CMesh();
-        mesh->flags = cooking.flags;
+        mesh->flags = cooking.MeshFlags();
         mesh->positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
         mesh->normals.assign(4, Vector3(0, 0, 1));
         mesh->faces = {{{0, 1, 2}}, {{0, 2, 3}}};
@@ -319,16 +309,6 @@ TEST_F(FrameImageTest, EverySubsetDrawsItsOwnFacesInEveryCooking) {
         {"subsets of one face", 2, 2, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}},
         {"many subsets", 10, 6, ManySubsets(120)},
     };
-    struct Cooking {
-        const char* name;
-        uint32_t flags;
-        int usage;
-    } cookings[] = {
-        {"static, engine memory", LMesh::kStatic, BufferUsage::Memory},
-        {"static, device buffers", LMesh::kStatic, BufferUsage::DynamicDraw},
-        {"dynamic, engine memory", 0, BufferUsage::Memory},
-        {"dynamic, device buffers", 0, BufferUsage::DynamicDraw},
-    };
     std::size_t mostSubsets = 0;
     for (const SubsetLayout& layout : layouts) mostSubsets = std::max(mostSubsets, layout.subsets.size());
     for (std::size_t s = 0; s < mostSubsets; ++s) {
@@ -368,14 +348,14 @@ TEST_F(FrameImageTest, EverySubsetDrawsItsOwnFacesInEveryCooking) {
         }
         ASSERT_EQ(std::count(subsetOfFace.begin(), subsetOfFace.end(), -1), 0) << "the layout covers every face";
 
-        for (const Cooking& cooking : cookings) {
+        for (const TestKit::MeshCooking& cooking : TestKit::kMeshCookings) {
             SCOPED_TRACE(cooking.name);
             CMesh* drawn = new CMesh();
             drawn->positions = mesh.positions;
             drawn->normals = mesh.normals;
             drawn->faces = mesh.faces;
             drawn->subsets = mesh.subsets;
-            drawn->flags = cooking.flags;
+            drawn->flags = cooking.MeshFlags();
             auto* node = new CMeshNode(m_core);
             node->SetBufferUsage(cooking.usage);
             node->SetMesh(drawn);

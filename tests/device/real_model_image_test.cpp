@@ -46,17 +46,8 @@ std::string ModelFolder() {
     return folder != nullptr ? folder : "/usr/share/assimp/models/OBJ";
 }
 
-struct Cooking {
-    const char* name;
-    bool dynamic;
-    int usage;
-};
-const Cooking kCookings[] = {
-    {"static, engine memory", false, BufferUsage::Memory},
-    {"static, device buffers", false, BufferUsage::DynamicDraw},
-    {"dynamic, engine memory", true, BufferUsage::Memory},
-    {"dynamic, device buffers", true, BufferUsage::DynamicDraw},
-};
+using Cooking = TestKit::MeshCooking;
+using TestKit::kMeshCookings;
 
 struct View {
     const char* name;
@@ -204,7 +195,7 @@ protected:
         const bool saved = file.Open("subset.mesh", cFile::Mode::Truncate) && mesh->Save(&file);
         file.Close();
         mesh->subsets = subsets;
-        CMeshNode* node = saved ? AddNode("subset.mesh", kCookings[0], framing, 1) : nullptr;
+        CMeshNode* node = saved ? AddNode("subset.mesh", kMeshCookings[0], framing, 1) : nullptr;
         if (node == nullptr) return false;
         bool shows = false;
         for (const View& view : kViews) {
@@ -228,7 +219,7 @@ protected:
                                                        std::size_t subsets, const std::string& name) {
         const char* keep = std::getenv("VEXA_MODEL_PICTURES");
         std::vector<std::vector<Picture>> pictures;
-        for (const Cooking& cooking : kCookings) {
+        for (const Cooking& cooking : kMeshCookings) {
             SCOPED_TRACE(cooking.name);
             CMeshNode* node =
                 AddNode(stem + (cooking.dynamic ? "_dynamic.mesh" : "_static.mesh"), cooking, framing, subsets);
@@ -302,7 +293,7 @@ TEST_F(RealModelImageTest, EveryCookingDrawsEveryRealModelAlikeWithEverySubsetIn
             ASSERT_EQ(picture.width, kWidth);
             for (std::size_t c = 1; c < pictures.size(); ++c)
                 EXPECT_EQ(DifferentPixels(picture, pictures[c][v], 2), 0)
-                    << kCookings[c].name << " differs from " << kCookings[0].name;
+                    << kMeshCookings[c].name << " differs from " << kMeshCookings[0].name;
             int covered = 0, outside = 0, foreign = 0;
             for (int y = 0; y < picture.height; ++y)
                 for (int x = 0; x < picture.width; ++x) {
@@ -356,13 +347,13 @@ TEST_F(RealModelImageTest, TexturedRealModelsLookAlikeInEveryCooking) {
     Write(&converted, "textured", "spider");
     const auto pictures =
         DrawEveryCooking("spider", Framing(*converted.mesh), converted.mesh->subsets.size(), "spider_textured");
-    ASSERT_EQ(pictures.size(), std::size(kCookings));
+    ASSERT_EQ(pictures.size(), std::size(kMeshCookings));
     for (std::size_t v = 0; v < std::size(kViews); ++v) {
         SCOPED_TRACE(kViews[v].name);
         const Picture& picture = pictures[0][v];
         for (std::size_t c = 1; c < pictures.size(); ++c)
             EXPECT_EQ(DifferentPixels(picture, pictures[c][v], 2), 0)
-                << kCookings[c].name << " differs from " << kCookings[0].name;
+                << kMeshCookings[c].name << " differs from " << kMeshCookings[0].name;
         std::set<int> colors;
         for (std::size_t i = 0; i < picture.rgb.size(); i += 3)
             colors.insert(picture.rgb[i] << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]);
@@ -389,7 +380,7 @@ TEST_F(RealModelImageTest, ObjTextureCoordinatesShowTheImageUpright) {
     Write(&converted, "materials", "quad");
     const MatriX4 framing = Framing(*converted.mesh);
     const auto pictures = DrawEveryCooking("quad", framing, 1, "quad");
-    ASSERT_EQ(pictures.size(), std::size(kCookings));
+    ASSERT_EQ(pictures.size(), std::size(kMeshCookings));
     // The front view's pixels of the quad's upper and lower middle.
     MatriX4 view, projection;
     Aim(kViews[0]);
@@ -400,7 +391,7 @@ TEST_F(RealModelImageTest, ObjTextureCoordinatesShowTheImageUpright) {
         return picture.At(int((ndc.x * 0.5f + 0.5f) * kWidth), int((0.5f - ndc.y * 0.5f) * kHeight));
     };
     for (std::size_t c = 0; c < pictures.size(); ++c) {
-        SCOPED_TRACE(kCookings[c].name);
+        SCOPED_TRACE(kMeshCookings[c].name);
         const Picture& front = pictures[c][0];
         EXPECT_TRUE(Near(pixel(front, 0.6f), Vector4(1, 0, 0, 1), 8)) << "top: red";
         EXPECT_TRUE(Near(pixel(front, -0.6f), Vector4(0, 0, 1, 1), 8)) << "bottom: blue";
