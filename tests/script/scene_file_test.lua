@@ -106,4 +106,6 @@ t.case("the resource manager is reached through the core", function()
   t.eq(manager:GetPendingCount(), 0, "no requests")
 end)
 
+top:Release() -- the script's reference to the tree it built
+Shutdown()
 t.finish()

@@ -72,10 +72,13 @@ function M.moduleList(...)
   M.writeFile("modules.win32", table.concat(lines))
 end
 
--- Ends the script: exit status 1 when a case failed.
+-- Ends the script: exit status 1 when a case failed. A passing script ends
+-- normally, so that the interpreter closes its state and collects every
+-- engine object a script still holds (the sanitizer build checks that
+-- nothing leaks then).
 function M.finish()
   io.write(string.format("%d cases, %d failed\n", M.cases, M.failures))
-  os.exit(M.failures == 0 and 0 or 1)
+  if M.failures ~= 0 then os.exit(1) end
 end
 
 return M
