@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -246,6 +248,50 @@ TEST_F(LogicSystemTest, SingularCameraGivesTheWindowPointUntransformed) {
     m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
     EXPECT_FLOAT_EQ(nearPoint.z, -1.0f);
     EXPECT_FLOAT_EQ(farPoint.z, 1.0f);
+}
+
+// Broken inputs give no ray rather than NaN coordinates: the outputs keep
+// what they held, and the device hears of no pick query.
+TEST_F(LogicSystemTest, BrokenCameraOrWindowPointGivesNoRay) {
+    const float nan = std::nanf("");
+    MatriX4 nanProjection;
+    nanProjection._33 = nan;
+    MatriX4 toInfinity;  // its inverse maps the near plane to w = 0
+    toInfinity._43 = -1.0f;
+    struct Case {
+        const char* name;
+        MatriX4 projection;
+        Vector3 screen;
+    };
+    const Case cases[] = {
+        {"NaN in the projection", nanProjection, Vector3(1, 2, 0)},
+        {"the camera puts the near point at infinity", toInfinity, Vector3(1, 2, 0)},
+        {"NaN window x", MatriX4(), Vector3(nan, 2, 0)},
+        {"infinite window y", MatriX4(), Vector3(1, -INFINITY, 0)},
+    };
+    auto QueriedThePixel = [this] {
+        for (const std::string& call : Device().calls)
+            if (call.rfind("ScreenQuery", 0) == 0) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        Device().matrices[2983] = c.projection;
+        Device().calls.clear();
+        Vector3 nearPoint(7, 7, 7), farPoint(8, 8, 8);
+        Vector3 screen = c.screen;
+        m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
+        EXPECT_EQ(nearPoint, Vector3(7, 7, 7)) << c.name;
+        EXPECT_EQ(farPoint, Vector3(8, 8, 8)) << c.name;
+        EXPECT_FALSE(QueriedThePixel()) << c.name;
+    }
+    // A point far off the window still has its ray, but no pixel to query.
+    Device().matrices[2983] = MatriX4();
+    Device().calls.clear();
+    Vector3 nearPoint, farPoint;
+    Vector3 screen(1e30f, 0, 0);
+    m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
+    EXPECT_FLOAT_EQ(nearPoint.x, 1e30f);
+    EXPECT_FALSE(QueriedThePixel());
 }
 
 TEST_F(LogicSystemTest, TableReaderReadsAScriptGlobal) {

@@ -1,0 +1,517 @@
+-- Scripts calling the engine wrongly: a walk over the whole script interface.
+-- Every class the engine registers (found through luabind's introspection,
+-- "Kestrune.classinfo") and every global function it adds (found by
+-- comparing the global table before and after loading the engine) is called
+-- with wrong arguments: nil, numbers where objects belong, objects of
+-- unrelated classes, strings where numbers belong, degenerate values (NaN,
+-- infinities, huge numbers, empty and long texts, a folder for a file name),
+-- too few and too many arguments, and nil or foreign selves. Each call runs in
+-- a protected call and must end in a Lua error or a result; a crash, a
+-- sanitizer report or a hang fails the test. The walk runs three times:
+-- before Startup, with a started core and its real sibling modules, and after
+-- Shutdown (with the core object a script kept from the session).
+--
+-- The argument lists come from the engine itself: a call that matches no
+-- overload makes luabind list every candidate signature, and the walk builds
+-- its calls from those, so classes and functions added later are walked too.
+local globalsBefore = {}
+for name in pairs(_G) do globalsBefore[name] = true end
+
+require "Kestrune"
+local introspection = require "Kestrune.classinfo"
+local t = require "testlib"
+
+local data = assert(os.getenv("VEXA_TEST_DATA_DIR"), "VEXA_TEST_DATA_DIR is not set")
+local buildLib = assert(t.buildLib, "VEXA_BUILD_LIB is not set")
+
+-- The walk writes files under names of its own only: the fixtures it reads
+-- are copies in this scratch folder, never the originals.
+os.execute("rm -rf walk_dir walk.bin && mkdir -p media")
+t.writeFile("colors.png", t.readFile(data .. "/device/colors.png"))
+t.writeFile("stone_material.xml", t.readFile(data .. "/xml/stone_material.xml"))
+local haveMesh = os.execute(buildLib .. "/../bin/vexa_mesh box media/box.mesh 1 2 3 --material=null@material > /dev/null 2>&1") == 0
+
+local home = GetCurrentDirectory()
+local getCurrentDirectory, setCurrentDirectory = GetCurrentDirectory, SetCurrentDirectory
+local classInfo = introspection.class_info
+-- VEXA_WALK_TRACE=1 names each call on standard error before making it.
+local trace = os.getenv("VEXA_WALK_TRACE")
+-- VEXA_WALK_ONLY=name walks only that class or function (and the methods of
+-- that name), to look into one finding.
+local only = os.getenv("VEXA_WALK_ONLY")
+
+------------------------------------------------------------------------------
+-- Discovery
+
+local classes = {}      -- sorted by name: { name, class, methods = {{name, f}}, attributes }
+local classByName = {}
+for _, name in ipairs(introspection.class_names()) do
+  local class = rawget(_G, name) or introspection[name]
+  if class ~= nil then
+    local info = classInfo(class)
+    local entry = { name = name, class = class, methods = {}, attributes = {} }
+    for methodName, f in pairs(info.methods) do
+      entry.methods[#entry.methods + 1] = { name = methodName, f = f }
+    end
+    table.sort(entry.methods, function(a, b) return a.name < b.name end)
+    for _, attribute in pairs(info.attributes) do entry.attributes[#entry.attributes + 1] = attribute end
+    table.sort(entry.attributes)
+    classes[#classes + 1] = entry
+    classByName[name] = entry
+  end
+end
+table.sort(classes, function(a, b) return a.name < b.name end)
+
+local functions = {}    -- sorted by name: { name, f }
+for name, value in pairs(_G) do
+  if not globalsBefore[name] and type(value) == "function" then
+    functions[#functions + 1] = { name = name, f = value }
+  end
+end
+table.sort(functions, function(a, b) return a.name < b.name end)
+
+-- The class name of a script value, nil for anything not an engine object.
+local function className(value)
+  if type(value) ~= "userdata" then return nil end
+  local name = classInfo(value).name
+  if classByName[name] then return name end
+  return nil
+end
+
+-- Whether an object of class `name` is also an `expected`: luabind copies a
+-- base class's methods into each derived class, so a derived class has every
+-- method of its base, as the same function.
+local function isA(name, expected)
+  if name == expected then return true end
+  local derived, base = classByName[name], classByName[expected]
+  if not derived or not base then return false end
+  local own = {}
+  for _, m in ipairs(derived.methods) do own[m.name] = m.f end
+  local shared = 0
+  for _, m in ipairs(base.methods) do
+    if not m.name:match("^__") then
+      if own[m.name] ~= m.f then return false end
+      shared = shared + 1
+    end
+  end
+  return shared > 0
+end
+
+-- The parameter lists luabind reports for f, or nil when f is not a luabind
+-- function (the hand-written fast paths). Nine arguments match no overload:
+-- the engine binds at most eight. Operators get the state as a parameter and
+-- constructors the new object: neither is a script argument.
+local function signatures(f)
+  local ok, message = pcall(f, 1, 2, 3, 4, 5, 6, 7, 8, 9)
+  if ok or type(message) ~= "string" or not message:find("candidates:", 1, true) then return nil end
+  local list = {}
+  for line in message:gmatch("[^\n]+") do
+    local params = line:match("^.-%((.*)%)$")
+    if params and not line:find("candidates:", 1, true) then
+      local parameters = {}
+      for param in (params .. ","):gmatch("([^,]*),") do
+        if param ~= "" and param ~= "lua_State*" and param ~= "luabind::argument const&" then
+          parameters[#parameters + 1] = param
+        end
+      end
+      list[#list + 1] = parameters
+    end
+  end
+  return list
+end
+
+------------------------------------------------------------------------------
+-- Values
+
+local numberTypes = {
+  int = true, long = true, short = true, char = true, float = true, double = true,
+  ["unsigned int"] = true, ["unsigned long"] = true, ["unsigned short"] = true,
+  ["unsigned char"] = true, ["signed char"] = true, ["long long"] = true,
+}
+
+-- What a parameter takes: "number", "bool", "string", "any", a class name,
+-- or "opaque" (a type scripts cannot make: only nil reaches it).
+local function kindOf(param)
+  local base = param:gsub("^custom %[(.-)%]", "%1"):gsub(" const", ""):gsub("[&*]+$", "")
+  if param:match("^custom %[float%]$") then return "number" end
+  if numberTypes[base] then return param:find("*", 1, true) and "opaque" or "number" end
+  if base == "bool" then return "bool" end
+  if base == "char" or base == "std::string" or base:match("basic_string") then return "string" end
+  if base == "luabind::object" or base == "luabind::argument" then return "any" end
+  if classByName[base] then return base end
+  return "opaque"
+end
+
+local numbers = { 0, 1, -1, 0.5, 3, 7010, 100001, 2^31, -2^31, 2^32, 1e30, -1e30, 1/0, -1/0, 0/0 }
+-- Sleep waits as long as asked: that is its defined result, so it gets short
+-- waits only (wrong types still reach it through the other palettes).
+local shortNumbers = { 0, 1, -1, 0.5, 0/0, -1/0 }
+local strings = { "", "walk.bin", ".", "walk_dir", "missing/none.xml", "colors.png", "stone_material.xml",
+                  "null@material", "media/box.mesh", "%s%s%n", "12", string.rep("w", 5000) }
+local function failing() error("raised by a walk callback") end
+local function quiet() end
+local misfits = { false, true, {}, failing, quiet, 7, "walk" }
+
+------------------------------------------------------------------------------
+-- The objects the walk calls with: every class with a constructor, the
+-- engine's objects of a started core, and what their getters hand out.
+
+local logicModules = { "Kestrune.so", "vexa_xml.so", "vexa_package.so", "vexa_resources.so", "vexa_device.so" }
+
+-- Objects the pool holds a reference to, released when it is dropped.
+local function newPool()
+  return { objects = {}, byClass = {}, counted = {} }
+end
+
+local function method(value, name)
+  local class = classByName[className(value) or ""]
+  if not class then return nil end
+  for _, m in ipairs(class.methods) do
+    if m.name == name then return m.f end
+  end
+end
+
+local function add(pool, value, counted)
+  local name = className(value)
+  if not name then return end
+  for _, held in ipairs(pool.objects) do
+    if rawequal(held.value, value) then return end
+  end
+  local addRef = counted and method(value, "AddRef")
+  if addRef then
+    -- A borrowed object stays alive while the pool holds a reference.
+    addRef(value)
+    pool.counted[#pool.counted + 1] = value
+  end
+  pool.objects[#pool.objects + 1] = { value = value, class = name }
+  pool.byClass[name] = pool.byClass[name] or {}
+  table.insert(pool.byClass[name], value)
+end
+
+-- Adds an object that came with a reference of its own (the pool releases it).
+local function adopt(pool, value)
+  if not className(value) then return end
+  if method(value, "Release") then pool.counted[#pool.counted + 1] = value end
+  add(pool, value, false)
+end
+
+local function dropPool(pool)
+  for i = #pool.counted, 1, -1 do
+    local release = method(pool.counted[i], "Release")
+    if trace then io.stderr:write("drop ", className(pool.counted[i]), "\n") end
+    release(pool.counted[i])
+  end
+  pool.counted = {}
+end
+
+-- Getters whose results the pool keeps: names that read, never change.
+local function isGetter(name)
+  return name:match("^Get") or name == "Handle" or name == "Name"
+end
+
+local function harvest(pool)
+  for round = 1, 2 do
+    for i = 1, #pool.objects do
+      local held = pool.objects[i]
+      for _, m in ipairs(classByName[held.class].methods) do
+        if isGetter(m.name) then
+          for _, args in ipairs({ {}, { 0 } }) do
+            local ok, result = pcall(m.f, held.value, unpack(args))
+            if ok and className(result) and not (pool.byClass[className(result)]) then add(pool, result, true) end
+          end
+        end
+      end
+    end
+  end
+end
+
+local function constructAll(pool)
+  for _, class in ipairs(classes) do
+    local ok, value = pcall(class.class)
+    if ok then add(pool, value, false) end
+  end
+end
+
+local made -- what the started core makes, found once
+
+local function buildPool(phase, keptCore)
+  local pool = newPool()
+  constructAll(pool)
+  for index = 0, 2 do add(pool, GetTimer(index), false) end
+  if keptCore then add(pool, keptCore, false) end
+  if phase == "started" then
+    local logic = GetLogicSystem()
+    add(pool, GetCore(), false)
+    add(pool, logic, true)
+    -- Every class id and resource request the engine answers, found on the
+    -- first build from the ranges of its class table.
+    if not made then
+      made = { classes = {}, resources = {} }
+      for _, range in ipairs({ { 0, 260 }, { 1000, 1030 }, { 7000, 7012 }, { 30000, 30010 }, { 65535, 65535 } }) do
+        for id = range[1], range[2] do
+          local object = logic:CreateClass(id)
+          if object ~= nil then
+            made.classes[#made.classes + 1] = id
+            object:Release()
+          end
+        end
+      end
+      for _, name in ipairs({ "media/box.mesh", "colors.png", "stone_material.xml" }) do
+        for id = 20, 40 do
+          local query = QueryResourceArg()
+          query.sName = name
+          local object = logic:CreateResource(id, query)
+          if object ~= nil then
+            made.resources[#made.resources + 1] = { id = id, query = query }
+            object:Release()
+          end
+        end
+      end
+    end
+    for _, id in ipairs(made.classes) do adopt(pool, logic:CreateClass(id)) end
+    for _, resource in ipairs(made.resources) do adopt(pool, logic:CreateResource(resource.id, resource.query)) end
+    adopt(pool, XMLFromFile("stone_material.xml"))
+    local device = GetCore():Get3Device()
+    if device then
+      adopt(pool, device:LoadTexture("colors.png", 0))
+      adopt(pool, device:LoadMaterial("null@material"))
+    end
+    if haveMesh then
+      local node = ToIMeshNode(logic:CreateClass(210))
+      node:LoadMesh("media/box.mesh")
+      GetCore():GetWindow():Update()
+      adopt(pool, node)
+    end
+    adopt(pool, logic:CreateArchive("walk.bin"))
+    adopt(pool, logic:CreatePackage(3, "", ""))
+  end
+  harvest(pool)
+  -- Constructors that take objects, given the pool's objects.
+  return pool
+end
+
+------------------------------------------------------------------------------
+-- Calls
+
+local stats = { calls = 0, methods = 0, functions = 0, constructors = 0, properties = 0 }
+
+-- Methods and functions whose matching call would end the walk itself. Each
+-- gets every argument list that cannot match, and its matching call is made
+-- deliberately: Startup and Shutdown are the walk's phase changes; AddRef
+-- and Release are called in balanced pairs on the pool's objects, so that
+-- the pool's own references stay right.
+local phaseCalls = { Startup = true, Shutdown = true }
+
+-- Results that carry a reference for the caller: the creators, by the
+-- engine's naming. The walk releases them (anything else it leaves, and the
+-- leak check of the sanitizer build tells when a new creator is missing here).
+local function isCreator(name)
+  return name:match("^Create") or name == "LoadTexture" or name == "LoadMaterial" or name == "XMLFromFile"
+end
+
+local function restore()
+  if getCurrentDirectory() ~= home then setCurrentDirectory(home) end
+end
+
+local function call(label, f, args, n)
+  stats.calls = stats.calls + 1
+  if trace then
+    local shown = {}
+    for i = 1, n do shown[i] = className(args[i]) or tostring(args[i]):sub(1, 40) end
+    io.stderr:write(label, "(", table.concat(shown, ", "), ")\n")
+  end
+  local ok, result = pcall(f, unpack(args, 1, n))
+  restore()
+  return ok, result
+end
+
+-- Calls f with args (n of them) unless that is the matching call of a
+-- phase change; balances reference counts and releases created results.
+local function walkCall(name, f, args, n, self)
+  if phaseCalls[name] and n == 0 then return end
+  if name == "Release" and n == 1 and className(self) then
+    local addRef = method(self, "AddRef")
+    if addRef then addRef(self) end
+  end
+  local ok, result = call(name, f, args, n)
+  if ok and name == "AddRef" and n == 1 and className(self) then
+    method(self, "Release")(self)
+  end
+  if ok and isCreator(name) and className(result) then
+    local release = method(result, "Release")
+    if release then release(result) end
+  end
+end
+
+-- The values tried for one parameter: right-typed ones (degenerate ones
+-- included), misfits, and objects of every class in the pool.
+local function candidates(kind, pool, name)
+  local list = {}
+  local function push(v) list[#list + 1] = { v } end
+  push(nil)
+  if kind == "number" then
+    for _, v in ipairs(name == "Sleep" and shortNumbers or numbers) do push(v) end
+    push("12")
+  elseif kind == "bool" then
+    push(true); push(false); push(0)
+  elseif kind == "string" then
+    for _, v in ipairs(strings) do push(v) end
+    push(5)
+  elseif kind == "any" then
+    push(failing); push(quiet); push({}); push(1)
+  end
+  for _, v in ipairs(misfits) do push(v) end
+  for _, held in ipairs(pool.objects) do push(held.value) end
+  return list
+end
+
+-- A right-typed value for a parameter, the first the pool has.
+local function fitting(kind, pool)
+  if kind == "number" then return 1 end
+  if kind == "bool" then return true end
+  if kind == "string" then return "walk.bin" end
+  if kind == "any" then return quiet end
+  for _, held in ipairs(pool.objects) do
+    if isA(held.class, kind) then return held.value end
+  end
+  return nil
+end
+
+-- Walks one callable: each reported signature is called with right-typed
+-- arguments, then with each position in turn given every candidate value,
+-- then with one argument too few and one too many.
+local function walkCallable(name, f, pool)
+  local lists = signatures(f)
+  if not lists then
+    -- A hand-written function: no signature to read, so every arity up to
+    -- five with every candidate value in each place.
+    lists = {}
+    for n = 0, 5 do
+      local parameters = {}
+      for i = 1, n do parameters[i] = "luabind::object const&" end
+      lists[#lists + 1] = parameters
+    end
+  end
+  for _, parameters in ipairs(lists) do
+    local kinds, base = {}, {}
+    local n = #parameters
+    for i, param in ipairs(parameters) do
+      kinds[i] = kindOf(param)
+      base[i] = fitting(kinds[i], pool)
+    end
+    walkCall(name, f, base, n, base[1])
+    for i = 1, n do
+      for _, value in ipairs(candidates(kinds[i], pool, name)) do
+        local args = { unpack(base, 1, n) }
+        args[i] = value[1]
+        walkCall(name, f, args, n, args[1])
+      end
+    end
+    if n > 0 then walkCall(name, f, base, n - 1, base[1]) end
+    local more = { unpack(base, 1, n) }
+    more[n + 1] = "extra"
+    more[n + 2] = 1
+    walkCall(name, f, more, n + 2, more[1])
+  end
+end
+
+-- Reads and writes every property of every object of the class.
+local function walkProperties(class, pool)
+  for _, attribute in ipairs(class.attributes) do
+    stats.properties = stats.properties + 1
+    for _, held in ipairs(pool.objects) do
+      if isA(held.class, class.name) then
+        stats.calls = stats.calls + 1
+        pcall(function() return held.value[attribute] end)
+        for _, value in ipairs(candidates("any", pool, attribute)) do
+          stats.calls = stats.calls + 1
+          pcall(function() held.value[attribute] = value[1] end)
+        end
+      end
+    end
+  end
+end
+
+-- Each callable gets a pool of its own, so that what one call changes (a
+-- file closed, a node moved, an object released) stays out of the next
+-- callable's walk. A method a class inherits is the base class's function:
+-- it is walked once, with objects of every class as its self.
+local function walk(phase, keptCore)
+  for key in pairs(stats) do stats[key] = 0 end
+  local walked = {}
+  local function selected(...)
+    if not only then return true end
+    for _, name in ipairs({ ... }) do
+      if name == only then return true end
+    end
+    return false
+  end
+  local function walkOne(kind, name, f)
+    if walked[f] then return end
+    walked[f] = true
+    stats[kind] = stats[kind] + 1
+    local pool = buildPool(phase, keptCore)
+    walkCallable(name, f, pool)
+    dropPool(pool)
+    collectgarbage()
+  end
+  for _, class in ipairs(classes) do
+    if selected(class.name) then walkOne("constructors", class.name, class.class) end
+    for _, m in ipairs(class.methods) do
+      if selected(class.name, m.name) then walkOne("methods", m.name, m.f) end
+    end
+    if #class.attributes > 0 and selected(class.name) then
+      local pool = buildPool(phase, keptCore)
+      walkProperties(class, pool)
+      dropPool(pool)
+    end
+  end
+  for _, entry in ipairs(functions) do
+    if selected(entry.name) then walkOne("functions", entry.name, entry.f) end
+  end
+  setDefaultPCallErrorHandler(nil)
+  collectgarbage()
+  local registered = 0
+  for _, class in ipairs(classes) do registered = registered + #class.methods end
+  io.write(string.format("%s: %d classes (%d constructors, %d methods of classes, %d distinct method functions, "
+    .. "%d properties), %d functions: %d calls\n", phase, #classes, stats.constructors, registered, stats.methods,
+    stats.properties, stats.functions, stats.calls))
+end
+
+------------------------------------------------------------------------------
+
+t.case("the walk finds the engine's classes and functions", function()
+  t.truthy(#classes >= 70, "classes found: " .. #classes)
+  t.truthy(#functions >= 50, "functions found: " .. #functions)
+  t.truthy(classByName.INode3D and classByName.Vec3 and classByName.ILogicSystem, "known classes among them")
+  local names = {}
+  for _, entry in ipairs(functions) do names[entry.name] = true end
+  t.truthy(names.Startup and names.GetCore and names.ToINode3D, "known functions among them")
+  t.truthy(isA("IMeshNode", "INode3D") and not isA("INode3D", "IMeshNode"), "class tree")
+end)
+
+t.case("before Startup every call ends in an error or a result", function()
+  t.eq(GetCore(), nil, "no core yet")
+  walk("before")
+end)
+
+t.moduleList(unpack(logicModules))
+Startup()
+local core = GetCore()
+
+t.case("with a started core every call ends in an error or a result", function()
+  t.truthy(GetLogicSystem() ~= nil, "logic system")
+  walk("started")
+  t.truthy(GetCore() == core, "the same core after the walk")
+end)
+
+Shutdown()
+
+t.case("after Shutdown every call ends in an error or a result, the kept core included", function()
+  t.eq(GetCore(), nil, "no core")
+  t.eq(core:GetRoot(0), nil, "the kept core is empty")
+  t.eq(core:Get3Device(), nil, "no device")
+  walk("after", core)
+end)
+
+t.finish()
