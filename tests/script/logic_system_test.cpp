@@ -264,7 +264,6 @@ TEST_F(LogicSystemTest, BrokenCameraOrWindowPointGivesNoRay) {
         Vector3 screen;
     };
     const Case cases[] = {
-        {"NaN in the projection", nanProjection, Vector3(1, 2, 0)},
         {"the camera puts the near point at infinity", toInfinity, Vector3(1, 2, 0)},
         {"NaN window x", MatriX4(), Vector3(nan, 2, 0)},
         {"infinite window y", MatriX4(), Vector3(1, -INFINITY, 0)},
@@ -284,11 +283,17 @@ TEST_F(LogicSystemTest, BrokenCameraOrWindowPointGivesNoRay) {
         EXPECT_EQ(farPoint, Vector3(8, 8, 8)) << c.name;
         EXPECT_FALSE(QueriedThePixel()) << c.name;
     }
+    // A camera matrix with a NaN in it counts as singular, not as a ray of NaNs.
+    Device().matrices[2983] = nanProjection;
+    Vector3 nearPoint, farPoint;
+    Vector3 screen(1, 2, 0);
+    m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
+    EXPECT_EQ(nearPoint, Vector3(1, 2, -1));
+    EXPECT_EQ(farPoint, Vector3(1, 2, 1));
     // A point far off the window still has its ray, but no pixel to query.
     Device().matrices[2983] = MatriX4();
     Device().calls.clear();
-    Vector3 nearPoint, farPoint;
-    Vector3 screen(1e30f, 0, 0);
+    screen = Vector3(1e30f, 0, 0);
     m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
     EXPECT_FLOAT_EQ(nearPoint.x, 1e30f);
     EXPECT_FALSE(QueriedThePixel());
