@@ -133,10 +133,11 @@ local numberTypes = {
 -- or "opaque" (a type scripts cannot make: only nil reaches it).
 local function kindOf(param)
   local base = param:gsub("^custom %[(.-)%]", "%1"):gsub(" const", ""):gsub("[&*]+$", "")
+  local pointer = param:find("*", 1, true) ~= nil
   if param:match("^custom %[float%]$") then return "number" end
-  if numberTypes[base] then return param:find("*", 1, true) and "opaque" or "number" end
+  if (base == "char" and pointer) or base == "std::string" or base:match("basic_string") then return "string" end
+  if numberTypes[base] then return pointer and "opaque" or "number" end
   if base == "bool" then return "bool" end
-  if base == "char" or base == "std::string" or base:match("basic_string") then return "string" end
   if base == "luabind::object" or base == "luabind::argument" then return "any" end
   if classByName[base] then return base end
   return "opaque"
@@ -171,9 +172,39 @@ local function method(value, name)
   end
 end
 
-local function add(pool, value, counted)
+-- The engine hands out many objects as IUnknow: the cast functions (the
+-- globals named To...) find the most derived class a script can see, the
+-- one with the most methods. The choice is kept per class id.
+local casts = {}
+for _, entry in ipairs(functions) do
+  if entry.name:match("^To") then casts[#casts + 1] = entry.f end
+end
+local bestCast = {}
+
+local function refine(value)
   local name = className(value)
-  if not name then return end
+  local classId = method(value, "ClassID")
+  if not classId then return value end
+  local key = name .. ":" .. classId(value)
+  if bestCast[key] == nil then
+    bestCast[key] = false
+    local most = #classByName[name].methods
+    for _, cast in ipairs(casts) do
+      local ok, result = pcall(cast, value)
+      local resultClass = ok and className(result)
+      if resultClass and #classByName[resultClass].methods > most then
+        most = #classByName[resultClass].methods
+        bestCast[key] = cast
+      end
+    end
+  end
+  return bestCast[key] and bestCast[key](value) or value
+end
+
+local function add(pool, value, counted)
+  if not className(value) then return end
+  value = refine(value)
+  local name = className(value)
   for _, held in ipairs(pool.objects) do
     if rawequal(held.value, value) then return end
   end
@@ -183,6 +214,7 @@ local function add(pool, value, counted)
     addRef(value)
     pool.counted[#pool.counted + 1] = value
   end
+  if trace then io.stderr:write("pool ", name, counted and " (counted)" or "", "\n") end
   pool.objects[#pool.objects + 1] = { value = value, class = name }
   pool.byClass[name] = pool.byClass[name] or {}
   table.insert(pool.byClass[name], value)
@@ -195,7 +227,14 @@ local function adopt(pool, value)
   add(pool, value, false)
 end
 
+-- A node tree holds the reference its creator gave to each child: SetParent
+-- moves a reference, it does not add one. A walk may have hung the pool's
+-- nodes under each other (or under the core's roots), so each node is taken
+-- out of its tree first, which gives its reference back to the pool.
 local function dropPool(pool)
+  for _, held in ipairs(pool.objects) do
+    if isA(held.class, "INode3D") then method(held.value, "SetParent")(held.value, nil) end
+  end
   for i = #pool.counted, 1, -1 do
     local release = method(pool.counted[i], "Release")
     if trace then io.stderr:write("drop ", className(pool.counted[i]), "\n") end
@@ -216,6 +255,7 @@ local function harvest(pool)
       for _, m in ipairs(classByName[held.class].methods) do
         if isGetter(m.name) then
           for _, args in ipairs({ {}, { 0 } }) do
+            if trace then io.stderr:write("harvest ", held.class, ":", m.name, "\n") end
             local ok, result = pcall(m.f, held.value, unpack(args))
             if ok and className(result) and not (pool.byClass[className(result)]) then add(pool, result, true) end
           end
@@ -303,10 +343,12 @@ local stats = { calls = 0, methods = 0, functions = 0, constructors = 0, propert
 local phaseCalls = { Startup = true, Shutdown = true }
 
 -- Results that carry a reference for the caller: the creators, by the
--- engine's naming. The walk releases them (anything else it leaves, and the
+-- engine's naming (Open of packages and archives hands out a file object
+-- with a reference; CFile's Open answers a bool). The walk releases them (anything else it leaves, and the
 -- leak check of the sanitizer build tells when a new creator is missing here).
 local function isCreator(name)
-  return name:match("^Create") or name == "LoadTexture" or name == "LoadMaterial" or name == "XMLFromFile"
+  return name:match("^Create") or name == "Open" or name == "LoadTexture" or name == "LoadMaterial"
+      or name == "XMLFromFile"
 end
 
 local function restore()
