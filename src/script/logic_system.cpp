@@ -208,8 +208,35 @@ IPackage* CLogicSystem::CreatePackage(int mode, const char* name, const char* pa
 
 IUnknow* CLogicSystem::CreateClass(int classId) { return CreateResource(classId, nullptr); }
 
+namespace {
+
+// Classes whose creation argument is a record of another kind (or that make
+// no object at all): a resource request handed to their factory would be
+// read as that record, the core's address or a text.
+bool TakesOtherArgument(int classId) {
+    switch (classId) {
+    case ClassId::Package:
+    case ClassId::Spline:
+    case ClassId::XMLDocument:
+    case ClassId::TerrainRenderer:
+    case ClassId::Device:
+    case ClassId::GeometryObject:
+    case ClassId::LuaTable:
+    case ClassId::M2Archive:
+    case ClassId::PhysicsScene:
+    case ClassId::SceneObjectNotice:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 IUnknow* CLogicSystem::CreateResource(int classId, LuaQueryResourceArg* query) {
     if (query == nullptr) return Create(m_core, classId, nullptr);
+    // A script's query for one of those classes is a wrong argument: nil.
+    if (TakesOtherArgument(classId)) return nullptr;
     ResourceRequest request;
     request.name = query->sName.c_str();
     return Create(m_core, classId, &request);

@@ -79,22 +79,23 @@ local function className(value)
 end
 
 -- Whether an object of class `name` is also an `expected`: luabind copies a
--- base class's methods into each derived class, so a derived class has every
--- method of its base, as the same function.
+-- base class's methods into each derived class (a derived class may bind a
+-- name again), so a derived class has every method name of its base, most
+-- of them as the very same functions.
 local function isA(name, expected)
   if name == expected then return true end
   local derived, base = classByName[name], classByName[expected]
   if not derived or not base then return false end
   local own = {}
   for _, m in ipairs(derived.methods) do own[m.name] = m.f end
-  local shared = 0
+  local shared, rebound = 0, 0
   for _, m in ipairs(base.methods) do
     if not m.name:match("^__") then
-      if own[m.name] ~= m.f then return false end
-      shared = shared + 1
+      if own[m.name] == nil then return false end
+      if own[m.name] == m.f then shared = shared + 1 else rebound = rebound + 1 end
     end
   end
-  return shared > 0
+  return shared > rebound
 end
 
 -- The parameter lists luabind reports for f, or nil when f is not a luabind
@@ -248,18 +249,107 @@ local function isGetter(name)
   return name:match("^Get") or name == "Handle" or name == "Name"
 end
 
+-- Keeps what a getter handed out: an object, or the objects of a list.
+local function keep(pool, result)
+  if type(result) == "table" then
+    for i = 1, math.min(#result, 3) do keep(pool, result[i]) end
+  elseif className(result) and not pool.byClass[className(result)] then
+    add(pool, result, true)
+  end
+end
+
 local function harvest(pool)
   for round = 1, 2 do
     for i = 1, #pool.objects do
       local held = pool.objects[i]
       for _, m in ipairs(classByName[held.class].methods) do
         if isGetter(m.name) then
-          for _, args in ipairs({ {}, { 0 } }) do
+          for _, args in ipairs({ {}, { 0 }, { "Property" }, { "ID" } }) do
             if trace then io.stderr:write("harvest ", held.class, ":", m.name, "\n") end
             local ok, result = pcall(m.f, held.value, unpack(args))
-            if ok and className(result) and not (pool.byClass[className(result)]) then add(pool, result, true) end
+            if ok then keep(pool, result) end
           end
         end
+      end
+    end
+  end
+  -- The global getters that take no argument.
+  for _, entry in ipairs(functions) do
+    if isGetter(entry.name) then
+      local ok, result = pcall(entry.f)
+      if ok then keep(pool, result) end
+    end
+  end
+end
+
+-- A right-typed value for a parameter, the first the pool has.
+local function fitting(kind, pool)
+  if kind == "number" then return 1 end
+  if kind == "bool" then return true end
+  if kind == "string" then return "walk.bin" end
+  if kind == "any" then return quiet end
+  for _, held in ipairs(pool.objects) do
+    if isA(held.class, kind) then return held.value end
+  end
+  return nil
+end
+
+-- Every class a script can construct: with no argument where it can, else
+-- with right-typed arguments of the first constructor luabind lists (file
+-- names, numbers, objects already in the pool).
+local function construct(pool, class)
+  local ok, value = pcall(class.class)
+  if not ok then
+    local lists = signatures(class.class)
+    if lists and lists[1] then
+      local args = {}
+      for i, param in ipairs(lists[1]) do args[i] = fitting(kindOf(param), pool) end
+      ok, value = pcall(class.class, unpack(args, 1, #lists[1]))
+    end
+  end
+  if ok then add(pool, value, false) end
+end
+
+-- Values made of NaN, infinity or a huge number, for every class whose
+-- constructor takes numbers (and then for those taking such values).
+local function constructDegenerate(pool)
+  for _, bad in ipairs({ 0/0, 1/0, 1e30 }) do
+    local made = {}
+    for _ = 1, 2 do
+    for _, class in ipairs(classes) do
+      for _, parameters in ipairs(not made[class.name] and signatures(class.class) or {}) do
+        local args, usable = {}, #parameters > 0
+        for i, param in ipairs(parameters) do
+          local kind = kindOf(param)
+          if kind == "number" then args[i] = bad
+          elseif made[kind] then args[i] = made[kind]
+          else usable = false end
+        end
+        if usable then
+          local ok, value = pcall(class.class, unpack(args, 1, #parameters))
+          if ok and className(value) then
+            made[class.name] = value
+            add(pool, value, false)
+          end
+        end
+      end
+    end
+    end
+  end
+end
+
+-- Records with text fields, one per text of the palette in every field
+-- that takes text (a resource query naming a folder, for one).
+local function constructTexts(pool)
+  for _, class in ipairs(classes) do
+    if #class.attributes > 0 then
+      for _, text in ipairs(strings) do
+        local ok, value = pcall(class.class)
+        local taken = false
+        for _, attribute in ipairs(ok and class.attributes or {}) do
+          taken = pcall(function() value[attribute] = text end) and type(value[attribute]) == "string" or taken
+        end
+        if taken then add(pool, value, false) end
       end
     end
   end
@@ -267,8 +357,7 @@ end
 
 local function constructAll(pool)
   for _, class in ipairs(classes) do
-    local ok, value = pcall(class.class)
-    if ok then add(pool, value, false) end
+    if not pool.byClass[class.name] then construct(pool, class) end
   end
 end
 
@@ -307,10 +396,29 @@ local function buildPool(phase, keptCore)
           end
         end
       end
+      -- A scene file for the archives: a node with a mesh node below it.
+      if haveMesh then
+        os.execute("rm -rf scene && mkdir -p scene")
+        local top = ToINode3D(logic:CreateClass(211))
+        local node = ToIMeshNode(logic:CreateClass(210))
+        node:LoadMesh("media/box.mesh")
+        node:SetParent(top)
+        made.scene = SaveScene(top, "scene/walk.bin") and "scene/walk.bin"
+        top:Release()
+      end
     end
     for _, id in ipairs(made.classes) do adopt(pool, logic:CreateClass(id)) end
     for _, resource in ipairs(made.resources) do adopt(pool, logic:CreateResource(resource.id, resource.query)) end
-    adopt(pool, XMLFromFile("stone_material.xml"))
+    local document = XMLFromFile("stone_material.xml")
+    if document then
+      adopt(pool, document)
+      -- An element's attribute and a text node: the XML views that are no
+      -- counted objects, borrowed from the document the pool holds.
+      local property = document:GetRoot():GetChild("Property")
+      add(pool, property, true)
+      add(pool, property:GetAttribute("ID"), false)
+      add(pool, document:GetRoot():AddChildText("Note", "walk"), false)
+    end
     local device = GetCore():Get3Device()
     if device then
       adopt(pool, device:LoadTexture("colors.png", 0))
@@ -322,18 +430,21 @@ local function buildPool(phase, keptCore)
       GetCore():GetWindow():Update()
       adopt(pool, node)
     end
-    adopt(pool, logic:CreateArchive("walk.bin"))
+    adopt(pool, logic:CreateArchive(made.scene or "walk.bin"))
     adopt(pool, logic:CreatePackage(3, "", ""))
   end
   harvest(pool)
-  -- Constructors that take objects, given the pool's objects.
+  -- Constructors that take objects, given what the pool holds by now.
+  constructAll(pool)
+  constructDegenerate(pool)
+  constructTexts(pool)
   return pool
 end
 
 ------------------------------------------------------------------------------
 -- Calls
 
-local stats = { calls = 0, methods = 0, functions = 0, constructors = 0, properties = 0 }
+local stats = { calls = 0, answered = 0, methods = 0, functions = 0, constructors = 0, properties = 0 }
 
 -- Methods and functions whose matching call would end the walk itself. Each
 -- gets every argument list that cannot match, and its matching call is made
@@ -363,6 +474,7 @@ local function call(label, f, args, n)
     io.stderr:write(label, "(", table.concat(shown, ", "), ")\n")
   end
   local ok, result = pcall(f, unpack(args, 1, n))
+  if ok then stats.answered = stats.answered + 1 end
   restore()
   return ok, result
 end
@@ -387,36 +499,50 @@ end
 
 -- The values tried for one parameter: right-typed ones (degenerate ones
 -- included), misfits, and objects of every class in the pool.
-local function candidates(kind, pool, name)
+-- The right-typed values for a parameter, degenerate ones included: the
+-- numbers with the class ids the started core answers, the texts, both
+-- booleans, the pool's objects of the class (and nil where a pointer may be
+-- null).
+local function typed(kind, pool, name)
   local list = {}
   local function push(v) list[#list + 1] = { v } end
-  push(nil)
   if kind == "number" then
     for _, v in ipairs(name == "Sleep" and shortNumbers or numbers) do push(v) end
-    push("12")
+    if made and name ~= "Sleep" then
+      for _, id in ipairs(made.classes) do push(id) end
+      for _, resource in ipairs(made.resources) do push(resource.id) end
+    end
   elseif kind == "bool" then
-    push(true); push(false); push(0)
+    push(true); push(false)
   elseif kind == "string" then
     for _, v in ipairs(strings) do push(v) end
-    push(5)
   elseif kind == "any" then
-    push(failing); push(quiet); push({}); push(1)
+    push(failing); push(quiet)
+  elseif kind ~= "opaque" then
+    push(nil)
+    for _, held in ipairs(pool.objects) do
+      if isA(held.class, kind) then push(held.value) end
+    end
+  else
+    push(nil)
   end
-  for _, v in ipairs(misfits) do push(v) end
-  for _, held in ipairs(pool.objects) do push(held.value) end
   return list
 end
 
--- A right-typed value for a parameter, the first the pool has.
-local function fitting(kind, pool)
-  if kind == "number" then return 1 end
-  if kind == "bool" then return true end
-  if kind == "string" then return "walk.bin" end
-  if kind == "any" then return quiet end
-  for _, held in ipairs(pool.objects) do
-    if isA(held.class, kind) then return held.value end
-  end
-  return nil
+-- Every value tried for a parameter alone: the right-typed ones, misfits
+-- (nil, booleans, tables, functions, numbers for texts and texts for
+-- numbers) and objects of every class in the pool.
+local function candidates(kind, pool, name)
+  local list = typed(kind, pool, name)
+  local function push(v) list[#list + 1] = { v } end
+  push(nil)
+  if kind == "number" then push("12") end
+  if kind == "string" then push(5) end
+  if kind == "bool" then push(0) end
+  if kind == "any" then push({}); push(1) end
+  for _, v in ipairs(misfits) do push(v) end
+  for _, held in ipairs(pool.objects) do push(held.value) end
+  return list
 end
 
 -- Walks one callable: each reported signature is called with right-typed
@@ -449,6 +575,21 @@ local function walkCallable(name, f, pool)
         walkCall(name, f, args, n, args[1])
       end
     end
+    -- Every two places together, each with its right-typed values: the
+    -- combinations a script gets wrong while passing the checks of luabind
+    -- (a resource id with a query naming a folder, a NaN point on a node).
+    for i = 1, n - 1 do
+      for j = i + 1, n do
+        local first, second = typed(kinds[i], pool, name), typed(kinds[j], pool, name)
+        for _, a in ipairs(first) do
+          for _, b in ipairs(second) do
+            local args = { unpack(base, 1, n) }
+            args[i], args[j] = a[1], b[1]
+            walkCall(name, f, args, n, args[1])
+          end
+        end
+      end
+    end
     if n > 0 then walkCall(name, f, base, n - 1, base[1]) end
     local more = { unpack(base, 1, n) }
     more[n + 1] = "extra"
@@ -478,8 +619,25 @@ end
 -- file closed, a node moved, an object released) stays out of the next
 -- callable's walk. A method a class inherits is the base class's function:
 -- it is walked once, with objects of every class as its self.
+-- Which classes the walk has objects of (for a real self), and which not.
+local function poolCoverage(phase, keptCore)
+  local pool = buildPool(phase, keptCore)
+  local missing = {}
+  for _, class in ipairs(classes) do
+    local found = false
+    for _, held in ipairs(pool.objects) do
+      if isA(held.class, class.name) then found = true end
+    end
+    if not found then missing[#missing + 1] = class.name end
+  end
+  dropPool(pool)
+  return #classes - #missing, missing
+end
+
 local function walk(phase, keptCore)
   for key in pairs(stats) do stats[key] = 0 end
+  local covered, missing = poolCoverage(phase, keptCore)
+  io.write(string.format("%s: objects of %d classes; none of %s\n", phase, covered, table.concat(missing, " ")))
   local walked = {}
   local function selected(...)
     if not only then return true end
@@ -516,8 +674,8 @@ local function walk(phase, keptCore)
   local registered = 0
   for _, class in ipairs(classes) do registered = registered + #class.methods end
   io.write(string.format("%s: %d classes (%d constructors, %d methods of classes, %d distinct method functions, "
-    .. "%d properties), %d functions: %d calls\n", phase, #classes, stats.constructors, registered, stats.methods,
-    stats.properties, stats.functions, stats.calls))
+    .. "%d properties), %d functions: %d calls, %d of them answered with a result\n", phase, #classes,
+    stats.constructors, registered, stats.methods, stats.properties, stats.functions, stats.calls, stats.answered))
 end
 
 ------------------------------------------------------------------------------

@@ -32,9 +32,9 @@ using TestKit::LuaState;
 // request it was given.
 class RequestRecorder final : public Counted<IUnknow> {
 public:
-    explicit RequestRecorder(std::string* seen) : m_seen(seen) {}
+    explicit RequestRecorder(std::string* seen, int classId = 4242) : m_seen(seen), m_classId(classId) {}
     int Query(IUnknow** out, int classId, void* arg) override {
-        if (classId != 4242 || out == nullptr) return -1;
+        if (classId != m_classId || out == nullptr) return -1;
         const auto* request = static_cast<const ResourceRequest*>(arg);
         *m_seen = request == nullptr ? "(no request)" : (request->name ? request->name : "(no name)");
         *out = new TestKit::TrackedObject();
@@ -43,6 +43,7 @@ public:
 
 private:
     std::string* m_seen;
+    int m_classId;
 };
 
 // A core built in a scratch folder with the test factory module (which makes
@@ -209,6 +210,24 @@ TEST_F(LogicSystemTest, CreateResourcePassesOnlyTheName) {
     EXPECT_EQ(seen, "meshes/crate.msh");
     ASSERT_EQ(L.Run("GetLogicSystem():CreateClass(4242):Release()"), "");
     EXPECT_EQ(seen, "(no request)");
+}
+
+// Classes made from a record of another kind (or no object at all) never get
+// a script's query: a device would take it for the core, the Lua table
+// maker for a name.
+TEST_F(LogicSystemTest, CreateResourceRefusesAQueryForClassesMadeFromOtherRecords) {
+    const int ids[] = {ClassId::Package,  ClassId::Spline,   ClassId::XMLDocument,  ClassId::TerrainRenderer,
+                       ClassId::Device,   ClassId::GeometryObject, ClassId::LuaTable, ClassId::M2Archive,
+                       ClassId::PhysicsScene, ClassId::SceneObjectNotice};
+    LuaQueryResourceArg query;
+    query.sName = "meshes/crate.msh";
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        std::string seen = "(not asked)";
+        m_core->GetFactoryManager()->AddFactory(new RequestRecorder(&seen, id));
+        EXPECT_EQ(m_logic->CreateResource(id, &query), nullptr);
+        EXPECT_EQ(seen, "(not asked)");
+    }
 }
 
 TEST_F(LogicSystemTest, CurrentMatricesComeFromTheDevice) {
