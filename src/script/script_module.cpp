@@ -73,7 +73,10 @@ CMyTimer* ScriptModule::GetTimer(int index) {
     return &(*m_timers)[index];
 }
 
-void ScriptModule::Startup() { m_core = new Core(); }
+void ScriptModule::Startup() {
+    Shutdown();
+    m_core = new Core();
+}
 
 void ScriptModule::Shutdown() {
     Core* core = m_core;

@@ -30,8 +30,9 @@ public:
     void SetState(lua_State* L);
 
     Core* GetCore() const { return m_core; }
-    // Constructs a new core (which loads the modules); an existing core is
-    // not looked at.
+    // Constructs a new core (which loads the modules). A core still running
+    // is ended first, as Shutdown ends it: left running it would be lost,
+    // with its modules' objects and its logic system.
     void Startup();
     // Ends the core, if any: it releases everything it owns and stays behind
     // as an empty shell (no device, window, roots or camera) for scripts that
