@@ -28,6 +28,7 @@ local buildLib = assert(t.buildLib, "VEXA_BUILD_LIB is not set")
 -- are copies in this scratch folder, never the originals.
 os.execute("rm -rf walk_dir walk.bin && mkdir -p media")
 t.writeFile("colors.png", t.readFile(data .. "/device/colors.png"))
+t.writeFile("empty.bin", "")
 t.writeFile("stone_material.xml", t.readFile(data .. "/xml/stone_material.xml"))
 local haveMesh = os.execute(buildLib .. "/../bin/vexa_mesh box media/box.mesh 1 2 3 --material=null@material > /dev/null 2>&1") == 0
 
@@ -434,6 +435,18 @@ local function buildPool(phase, keptCore)
     adopt(pool, logic:CreatePackage(3, "", ""))
   end
   harvest(pool)
+  -- Files open for reading on every kind of data the walk has, so that each
+  -- Load reads data of another kind (or none).
+  for _, path in ipairs({ "media/box.mesh", "colors.png", "stone_material.xml", "scene/walk.bin", "empty.bin" }) do
+    local file = CFile()
+    if file:Open(path, CFile.Read) then add(pool, file, false) end
+  end
+  -- Script adapters answer every engine call with a function that raises.
+  for _, held in ipairs(pool.objects) do
+    local set = method(held.value, "Set")
+    local lists = set and signatures(set)
+    if lists and #lists == 1 and #lists[1] == 2 and kindOf(lists[1][2]) == "any" then set(held.value, failing) end
+  end
   -- Constructors that take objects, given what the pool holds by now.
   constructAll(pool)
   constructDegenerate(pool)
@@ -606,7 +619,9 @@ local function walkProperties(class, pool)
       if isA(held.class, class.name) then
         stats.calls = stats.calls + 1
         pcall(function() return held.value[attribute] end)
-        for _, value in ipairs(candidates("any", pool, attribute)) do
+        local values = candidates("number", pool, attribute)
+        for _, text in ipairs(strings) do values[#values + 1] = { text } end
+        for _, value in ipairs(values) do
           stats.calls = stats.calls + 1
           pcall(function() held.value[attribute] = value[1] end)
         end
