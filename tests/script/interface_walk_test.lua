@@ -14,6 +14,29 @@
 -- The argument lists come from the engine itself: a call that matches no
 -- overload makes luabind list every candidate signature, and the walk builds
 -- its calls from those, so classes and functions added later are walked too.
+-- The objects come from every constructor, every class id the started core
+-- answers, its resources, documents, textures and files, and what their
+-- getters hand out; each callable gets a fresh set of them.
+--
+-- Calls handled deliberately, each for its reason:
+-- - Startup and Shutdown: their matching call (no argument) is the walk's
+--   change of phase, made between the walks; every other argument list is
+--   walked.
+-- - AddRef and Release: a matching call on an object comes in a balanced
+--   pair (AddRef before Release, Release after AddRef), so that the walk's
+--   own reference stays right.
+-- - Sleep: short waits only; waiting as long as asked is its defined result.
+-- - SetCurrentDirectory: walked in full; the walk goes back to its folder
+--   after every call.
+-- - The creators' results (Create..., Open, LoadTexture, LoadMaterial,
+--   XMLFromFile) carry a reference for the caller: the walk releases them.
+-- - After Shutdown the objects of the ended session, but for the core, are
+--   not called: scripts hold them as borrowed pointers that ended with it.
+-- - The input event records (KeyCharArg, MouseButtonArg, MouseCursorArg,
+--   MouseMotionArg, MouseWheelArg, WindowResizeArg) are made only by the
+--   window module for input callbacks, and class_info_data only by
+--   Kestrune.classinfo: their methods and properties get nil and foreign
+--   selves only.
 local globalsBefore = {}
 for name in pairs(_G) do globalsBefore[name] = true end
 
@@ -26,11 +49,20 @@ local buildLib = assert(t.buildLib, "VEXA_BUILD_LIB is not set")
 
 -- The walk writes files under names of its own only: the fixtures it reads
 -- are copies in this scratch folder, never the originals.
-os.execute("rm -rf walk_dir walk.bin && mkdir -p media")
-t.writeFile("colors.png", t.readFile(data .. "/device/colors.png"))
-t.writeFile("empty.bin", "")
-t.writeFile("stone_material.xml", t.readFile(data .. "/xml/stone_material.xml"))
-local haveMesh = os.execute(buildLib .. "/../bin/vexa_mesh box media/box.mesh 1 2 3 --material=null@material > /dev/null 2>&1") == 0
+-- The walk's own calls may truncate them (a file opened with Truncate), so
+-- every set of objects starts from fresh copies.
+os.execute("rm -rf walk_dir walk.bin scene && mkdir -p media scene")
+assert(os.execute(buildLib .. "/../bin/vexa_mesh box media/box.mesh 1 2 3 --material=null@material > /dev/null") == 0,
+  "vexa_mesh made no mesh")
+local fixtures = {
+  ["colors.png"] = t.readFile(data .. "/device/colors.png"),
+  ["stone_material.xml"] = t.readFile(data .. "/xml/stone_material.xml"),
+  ["media/box.mesh"] = t.readFile("media/box.mesh"),
+  ["empty.bin"] = "",
+}
+local function restoreFixtures()
+  for path, bytes in pairs(fixtures) do t.writeFile(path, bytes) end
+end
 
 local home = GetCurrentDirectory()
 local getCurrentDirectory, setCurrentDirectory = GetCurrentDirectory, SetCurrentDirectory
@@ -365,6 +397,7 @@ end
 local made -- what the started core makes, found once
 
 local function buildPool(phase, keptCore)
+  restoreFixtures()
   local pool = newPool()
   constructAll(pool)
   for index = 0, 2 do add(pool, GetTimer(index), false) end
@@ -398,14 +431,14 @@ local function buildPool(phase, keptCore)
         end
       end
       -- A scene file for the archives: a node with a mesh node below it.
-      if haveMesh then
-        os.execute("rm -rf scene && mkdir -p scene")
+      do
         local top = ToINode3D(logic:CreateClass(211))
         local node = ToIMeshNode(logic:CreateClass(210))
         node:LoadMesh("media/box.mesh")
         node:SetParent(top)
         made.scene = SaveScene(top, "scene/walk.bin") and "scene/walk.bin"
         top:Release()
+        fixtures["scene/walk.bin"] = made.scene and t.readFile("scene/walk.bin")
       end
     end
     for _, id in ipairs(made.classes) do adopt(pool, logic:CreateClass(id)) end
@@ -425,7 +458,7 @@ local function buildPool(phase, keptCore)
       adopt(pool, device:LoadTexture("colors.png", 0))
       adopt(pool, device:LoadMaterial("null@material"))
     end
-    if haveMesh then
+    do
       local node = ToIMeshNode(logic:CreateClass(210))
       node:LoadMesh("media/box.mesh")
       GetCore():GetWindow():Update()
@@ -459,11 +492,14 @@ end
 
 local stats = { calls = 0, answered = 0, methods = 0, functions = 0, constructors = 0, properties = 0 }
 
--- Methods and functions whose matching call would end the walk itself. Each
--- gets every argument list that cannot match, and its matching call is made
--- deliberately: Startup and Shutdown are the walk's phase changes; AddRef
--- and Release are called in balanced pairs on the pool's objects, so that
--- the pool's own references stay right.
+-- The classes whose objects scripts cannot make (see the list at the top).
+local madeElsewhere = {
+  KeyCharArg = true, MouseButtonArg = true, MouseCursorArg = true, MouseMotionArg = true,
+  MouseWheelArg = true, WindowResizeArg = true, class_info_data = true,
+}
+
+-- The functions whose matching call is the walk's change of phase (see the
+-- list at the top).
 local phaseCalls = { Startup = true, Shutdown = true }
 
 -- Results that carry a reference for the caller: the creators, by the
@@ -653,6 +689,9 @@ local function walk(phase, keptCore)
   for key in pairs(stats) do stats[key] = 0 end
   local covered, missing = poolCoverage(phase, keptCore)
   io.write(string.format("%s: objects of %d classes; none of %s\n", phase, covered, table.concat(missing, " ")))
+  if phase == "started" then
+    for _, name in ipairs(missing) do t.truthy(madeElsewhere[name], "an object of " .. name .. " to walk with") end
+  end
   local walked = {}
   local function selected(...)
     if not only then return true end
