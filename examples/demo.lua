@@ -1,6 +1,6 @@
 -- The engine's demo: start the core with the modules listed in
 -- modules.win32, generate a few mesh files, build a little solar system of
--- mesh nodes from them, animate it and draw frames (headless unless
+-- mesh nodes from them, light and fog it with light and fog nodes, animate it and draw frames (headless unless
 -- VEXA_WINDOW=1), write screenshots, save the scene with its companion and
 -- mesh files, load it back into a second tree and draw that one too.
 require "Kestrune"
@@ -49,6 +49,37 @@ moon:SetParent(planet)
 sun:SetParent(scene)
 ground:SetParent(scene)
 scene:SetParent(core:GetRoot(0))
+
+-- Lights and fog are nodes of the scene too: the sun is a point light that
+-- moves with the sun, a dim sky light shines from above, and a thin fog
+-- swallows the far ground.
+local function lightNode(name, kind, diffuse, ambient, reach)
+  local node = ToILightNode(logic:CreateClass(209))
+  node:SetName(name)
+  local light = CLight()
+  local record = light:Handle()
+  record.kind = kind
+  record.diffuse = diffuse
+  record.ambient = ambient
+  record.specular = Vec4(0.6, 0.6, 0.6, 1)
+  record.range = Vec3(0, reach, 0)
+  node:SetLight(light)
+  return node
+end
+local sunlight = lightNode("sunlight", 0, Vec4(1, 0.9, 0.7, 1), Vec4(0.15, 0.13, 0.1, 1), 60)
+sunlight:SetParent(sun)
+local sky = lightNode("sky", 1, Vec4(0.25, 0.3, 0.4, 1), Vec4(0.1, 0.1, 0.12, 1), 0)
+local down = Mat4() -- the light shines along its node's z axis: turn it to -y
+down._22, down._23, down._32, down._33 = 0, 1, -1, 0
+sky:SetLocalTM(down)
+sky:SetParent(scene)
+local haze = ToIFogNode(logic:CreateClass(240))
+haze:SetName("haze")
+local fog = haze:GetFog():Handle()
+fog.mode = 9729 -- linear
+fog.color = Vec4(0.05, 0.06, 0.1, 1)
+fog.parameters = Vec3(24, 60, 0)
+haze:SetParent(scene)
 
 -- The camera keeps the up vector it is given: hand it one square to the view.
 local camera = core:GetCamera(0)

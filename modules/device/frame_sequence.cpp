@@ -25,23 +25,20 @@ void AnnounceFrustum(ICore* core, const MatriX4& view, const MatriX4& projection
     frustum->Release();
 }
 
-constexpr int kLightSlots = 8;
-
 // The lights and fog the environment root collected during this cull: the
 // first eight lights become the device's lights (placed in view space, the
 // model-view matrix holds the view), the first fog with a mode fogs the
 // frame. Nodes switch lighting on for what they want lit.
 void ApplyEnvironment(ICore* core, CGLDevice& device) {
     auto* environment = dynamic_cast<IEnvironmentNode*>(core->GetRoot(0));
-    int slot = 0;
+    int used = 0;
     if (environment != nullptr) {
-        for (IRuntimeLight* light : *environment->GetLights()) {
-            if (slot == kLightSlots) break;
-            const DeviceLight* record = light != nullptr ? light->BuildDesc() : nullptr;
-            if (record != nullptr) device.SetLight(GL_LIGHT0 + slot++, record);
-        }
+        ForEachDeviceLight(*environment->GetLights(), [&](int slot, IRuntimeLight*, const DeviceLight* record) {
+            device.SetLight(GL_LIGHT0 + slot, record);
+            used = slot + 1;
+        });
     }
-    for (; slot < kLightSlots; ++slot) device.SetLight(GL_LIGHT0 + slot, nullptr);
+    for (int slot = used; slot < kMaxDeviceLights; ++slot) device.SetLight(GL_LIGHT0 + slot, nullptr);
 
     const LFog* fog = nullptr;
     if (environment != nullptr) {
@@ -53,6 +50,8 @@ void ApplyEnvironment(ICore* core, CGLDevice& device) {
             }
         }
     }
+    // Linear fog needs its end past its start.
+    if (fog != nullptr && fog->mode == GL_LINEAR && !(fog->parameters.y > fog->parameters.x)) fog = nullptr;
     if (fog == nullptr) {
         glDisable(GL_FOG);
         return;

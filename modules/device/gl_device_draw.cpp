@@ -128,8 +128,12 @@ void CGLDevice::SetLight(int light, const DeviceLight* record) {
     }
     // Lights are placed in the frame's view space: the model-view matrix
     // holds the camera's view when lights are set.
-    const float position[4] = {record->position.x, record->position.y, record->position.z,
-                               record->kind == 0 ? 0.0f : 1.0f};
+    // A directional light shines along its direction; OpenGL wants the
+    // direction towards the light.
+    const bool directional = record->kind == 0;
+    const float sign = directional ? -1.0f : 1.0f;
+    const float position[4] = {sign * record->position.x, sign * record->position.y, sign * record->position.z,
+                               directional ? 0.0f : 1.0f};
     glLightfv(id, GL_POSITION, position);
     glLightfv(id, GL_AMBIENT, &record->ambient.x);
     glLightfv(id, GL_DIFFUSE, &record->diffuse.x);

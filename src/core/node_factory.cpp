@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "effects/fog_node.h"
+#include "effects/light_node.h"
 #include "scene/camera_node.h"
 #include "scene/environment_node.h"
 #include "scene/mesh_node.h"
@@ -35,15 +37,31 @@ IUnknow* MakeMeshNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A light node given a light takes it and builds its run-time light.
+IUnknow* MakeLightNode(ICore* core, IUnknow* data) {
+    auto* node = new CLightNode(core);
+    if (auto* light = dynamic_cast<ILight*>(data)) node->SetLight(light);
+    return static_cast<INode3D*>(node);
+}
+
+// A fog node given a fog takes it in place of its default one.
+IUnknow* MakeFogNode(ICore* core, IUnknow* data) {
+    auto* node = new CFogNode(core);
+    if (auto* fog = dynamic_cast<IFog*>(data)) node->SetFog(fog);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
         {ClassId::CameraNode, &MakeCameraNode},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
+        {ClassId::LightNode, &MakeLightNode},
         {ClassId::MeshNode, &MakeMeshNode},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
         {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
+        {ClassId::FogNode, &MakeFogNode},
     };
     return table;
 }

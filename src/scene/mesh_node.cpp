@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/frustum_hooks.h"
+#include "effects/node_lights.h"
 #include "geometry/mesh_stream.h"
 #include "geometry/mesh_stream_cookor.h"
 #include "geometry/resource_callbacks.h"
@@ -34,6 +35,7 @@ constexpr int kOpaquePass = 1;
 
 // GL enumerants of the draw.
 constexpr int kCullFace = 2884;
+constexpr int kLighting = 2896;
 constexpr int kVertexArray = 32884;
 constexpr int kNormalArray = 32885;
 constexpr int kTexCoordArray = 32888;
@@ -140,6 +142,7 @@ bool CMeshNode::Render(int pass) {
     device->PushMatrix();
     device->MultMatrix(&m_slot->object);
     device->SetState(kCullFace, 1);
+    const NodeLights lights(m_core, device, Name());
     for (CMeshStream* stream : m_streams) {
         IGeometryObject* geometry = stream->GetGeometry();
         if (geometry == nullptr) continue;
@@ -155,6 +158,8 @@ bool CMeshNode::Render(int pass) {
         IVertexBuffer* texCoords = geometry->GetBuffer(Semantic::TexCoords, 0);
         device->SetState(kVertexArray, 1);
         device->SetPositionBuffer(positions);
+        // Faces without normals cannot be lit: they show their colour.
+        if (lights.lit()) device->SetState(kLighting, normals != nullptr ? 1 : 0);
         device->SetState(kNormalArray, normals != nullptr ? 1 : 0);
         if (normals != nullptr) device->SetNormalBuffer(normals);
         device->SetState(kTexCoordArray, texCoords != nullptr ? 1 : 0);
@@ -164,6 +169,7 @@ bool CMeshNode::Render(int pass) {
         else
             device->DrawArrays(kTriangles, 0, positions->GetCount());
     }
+    if (lights.lit()) device->SetState(kLighting, 0);
     device->SetState(kTexCoordArray, 0);
     device->SetState(kNormalArray, 0);
     device->SetState(kVertexArray, 0);

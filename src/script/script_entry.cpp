@@ -57,6 +57,7 @@ void OpenEngine(lua_State* L) {
         RegisterCamera(),
         RegisterNodes(),
         RegisterSceneNodes(),
+        RegisterLights(),
         RegisterMeshNodes(),
         RegisterReferenceNodes(),
         RegisterPackages(),

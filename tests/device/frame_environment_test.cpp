@@ -101,8 +101,8 @@ TEST_F(FrameEnvironmentTest, CollectedLightsLightTheFrame) {
     ExpectRgb(DrawQuad(true), 51, 51, 51, "unlit");
 
     DeviceLight red;
-    red.kind = 0;  // directional, shining from +z towards the quad
-    red.position = Vector3(0, 0, 1);
+    red.kind = 0;  // directional, shining along -z onto the quad
+    red.position = Vector3(0, 0, -1);
     red.diffuse = Vector4(1, 0, 0, 1);
     red.ambient = Vector4(0, 0, 0, 1);
     red.specular = Vector4(0, 0, 0, 1);
