@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace Vexa::Device {
 
@@ -87,6 +89,14 @@ bool ReadDocument(const pugi::xml_document& document, const pugi::xml_parse_resu
 }  // namespace
 
 bool ReadMaterialDocument(const std::string& path, MaterialDescription* out, std::string* error) {
+    // pugixml opens a folder like a file and takes the size the stream
+    // reports for it (the largest offset) as the length to read: only a
+    // regular file goes to the parser.
+    std::error_code failed;
+    if (!std::filesystem::is_regular_file(path, failed)) {
+        *error = "cannot be read";
+        return false;
+    }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_file(path.c_str());
     if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error) {

@@ -79,8 +79,12 @@ int CResourceFactory::CreateNamed(const Entry& entry, IUnknow** out, const Resou
     }
 
     // Without a callback nobody could be told later: load before returning.
-    const int wasSynchronous = callback == nullptr ? manager->SetSynchronous(1) : -1;
     IResource* resource = manager->Find(request.name);
+    // The manager keeps resources by name alone: data of another class under
+    // that name (a skin asked by a mesh file's name) is no answer.
+    if (resource != nullptr && resource->GetData() != nullptr && resource->GetData()->ClassID() != entry.classId)
+        return -1;
+    const int wasSynchronous = callback == nullptr ? manager->SetSynchronous(1) : -1;
     IUnknow* data = nullptr;
     if (resource != nullptr) {
         // Data already there comes back now; otherwise the callback is told

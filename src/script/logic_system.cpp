@@ -1,5 +1,7 @@
 #include "script/logic_system.h"
 
+#include <cmath>
+
 #include <lua.hpp>
 
 #include <vector>
@@ -206,8 +208,35 @@ IPackage* CLogicSystem::CreatePackage(int mode, const char* name, const char* pa
 
 IUnknow* CLogicSystem::CreateClass(int classId) { return CreateResource(classId, nullptr); }
 
+namespace {
+
+// Classes whose creation argument is a record of another kind (or that make
+// no object at all): a resource request handed to their factory would be
+// read as that record, the core's address or a text.
+bool TakesOtherArgument(int classId) {
+    switch (classId) {
+    case ClassId::Package:
+    case ClassId::Spline:
+    case ClassId::XMLDocument:
+    case ClassId::TerrainRenderer:
+    case ClassId::Device:
+    case ClassId::GeometryObject:
+    case ClassId::LuaTable:
+    case ClassId::M2Archive:
+    case ClassId::PhysicsScene:
+    case ClassId::SceneObjectNotice:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 IUnknow* CLogicSystem::CreateResource(int classId, LuaQueryResourceArg* query) {
     if (query == nullptr) return Create(m_core, classId, nullptr);
+    // A script's query for one of those classes is a wrong argument: nil.
+    if (TakesOtherArgument(classId)) return nullptr;
     ResourceRequest request;
     request.name = query->sName.c_str();
     return Create(m_core, classId, &request);
@@ -231,8 +260,15 @@ MatriX4 CLogicSystem::GetCurrentMatrix(int which) {
     return m;
 }
 
+namespace {
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
 void CLogicSystem::GetRayDir(Vector3* nearPoint, Vector3* farPoint, Vector3* screen) {
-    if (screen == nullptr) return;
+    // A screen point that is no finite number has no ray: the outputs stay.
+    if (screen == nullptr || !std::isfinite(screen->x) || !std::isfinite(screen->y)) return;
     I3Device* device = Device();
     MatriX4 window, view, projection;
     if (device != nullptr) {
@@ -240,14 +276,23 @@ void CLogicSystem::GetRayDir(Vector3* nearPoint, Vector3* farPoint, Vector3* scr
         device->GetMatrix(DeviceMatrix::ModelView, &view);
         device->GetMatrix(DeviceMatrix::Projection, &projection);
     }
-    // A singular camera matrix leaves the identity in place.
+    // A singular camera matrix leaves the identity in place (so does one
+    // with a NaN or an infinity in it).
     MatriX4 unproject;
     Inverse(&unproject, projection * view);
     const Vector3 nearScreen{screen->x, screen->y, -1.0f};
     const Vector3 farScreen{screen->x, screen->y, 1.0f};
-    if (nearPoint != nullptr) *nearPoint = TransformCoord(TransformCoord(nearScreen, window), unproject);
-    if (farPoint != nullptr) *farPoint = TransformCoord(TransformCoord(farScreen, window), unproject);
-    if (device != nullptr) {
+    const Vector3 nearWorld = TransformCoord(TransformCoord(nearScreen, window), unproject);
+    const Vector3 farWorld = TransformCoord(TransformCoord(farScreen, window), unproject);
+    // A camera that maps the point to infinity (w = 0) or a window matrix
+    // gone wrong gives no ray either, rather than NaN coordinates.
+    if (!IsFinite(nearWorld) || !IsFinite(farWorld)) return;
+    if (nearPoint != nullptr) *nearPoint = nearWorld;
+    if (farPoint != nullptr) *farPoint = farWorld;
+    // The device's pick query takes whole pixels: points beyond the int
+    // range are off any window.
+    constexpr float kPixelLimit = 2147483520.0f;  // the largest float below 2^31
+    if (device != nullptr && std::fabs(screen->x) <= kPixelLimit && std::fabs(screen->y) <= kPixelLimit) {
         int first = 0;
         int second = 0;
         device->ScreenQuery(static_cast<int>(screen->x), static_cast<int>(screen->y), &first, &second);

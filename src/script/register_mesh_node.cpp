@@ -16,21 +16,23 @@ namespace Vexa::Script {
 
 namespace {
 
-luabind::object StreamTable(IMeshNode* node, lua_State* L) { return ListTable<IGeometryObject>(L, node->GetStream()); }
+// The methods below take their node by reference: luabind refuses a nil self
+// for a reference, where a pointer would reach them as null.
+luabind::object StreamTable(IMeshNode& node, lua_State* L) { return ListTable<IGeometryObject>(L, node.GetStream()); }
 
 // Names the node's mesh file and asks the resource system for it: the mesh
 // arrives at once or with a later frame of the window (or the resource
 // manager's Update). False for a node that keeps no mesh file.
-bool LoadMesh(IMeshNode* node, const char* path) {
-    auto* meshNode = dynamic_cast<CMeshNode*>(node);
+bool LoadMesh(IMeshNode& node, const char* path) {
+    auto* meshNode = dynamic_cast<CMeshNode*>(&node);
     if (meshNode == nullptr || path == nullptr) return false;
     meshNode->SetMeshPath(path);
     return meshNode->RequestResources();
 }
 
 // The node's mesh file, "" when it has none.
-const char* GetMeshFile(IMeshNode* node) {
-    auto* meshNode = dynamic_cast<CMeshNode*>(node);
+const char* GetMeshFile(IMeshNode& node) {
+    auto* meshNode = dynamic_cast<CMeshNode*>(&node);
     return meshNode != nullptr ? meshNode->MeshPath().c_str() : "";
 }
 

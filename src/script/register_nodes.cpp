@@ -14,7 +14,8 @@ namespace Vexa::Script {
 
 namespace {
 
-luabind::object Children(INode3D* node, lua_State* L) { return ListTable<INode3D>(L, node->GetChildren()); }
+// Taken by reference: luabind refuses a nil self for a reference.
+luabind::object Children(INode3D& node, lua_State* L) { return ListTable<INode3D>(L, node.GetChildren()); }
 
 }  // namespace
 

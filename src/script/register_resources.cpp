@@ -16,13 +16,15 @@ namespace {
 
 bool SaveScene(INode3D* top, const char* path) { return SaveSceneFile(LookUpCore(), top, path); }
 
-ResourceBudget GetBudget(IResourceManager* manager) {
+// The methods below take their object by reference: luabind refuses a nil
+// self for a reference, where a pointer would reach the engine as null.
+ResourceBudget GetBudget(IResourceManager& manager) {
     ResourceBudget budget;
-    manager->GetBudget(&budget);
+    manager.GetBudget(&budget);
     return budget;
 }
 
-void SetBudget(IResourceManager* manager, const ResourceBudget& budget) { manager->SetBudget(&budget); }
+void SetBudget(IResourceManager& manager, const ResourceBudget& budget) { manager.SetBudget(&budget); }
 
 }  // namespace
 

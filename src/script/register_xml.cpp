@@ -24,8 +24,9 @@ namespace Vexa::Script {
 
 namespace {
 
-luabind::object ChildrenTable(IMyXMLNode* node, lua_State* L) { return ListTable<IMyXMLNode>(L, node->GetChildren()); }
-luabind::object AttributesTable(IMyXMLNode* node, lua_State* L) { return ListTable<IMyXMLElement>(L, node->GetAttributes()); }
+// Taken by reference: luabind refuses a nil self for a reference.
+luabind::object ChildrenTable(IMyXMLNode& node, lua_State* L) { return ListTable<IMyXMLNode>(L, node.GetChildren()); }
+luabind::object AttributesTable(IMyXMLNode& node, lua_State* L) { return ListTable<IMyXMLElement>(L, node.GetAttributes()); }
 
 // The XML casts take any view a script can hold of an XML object: an engine
 // object (IUnknow), an element or attribute (IXMLElement) or a text node,

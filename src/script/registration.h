@@ -36,6 +36,10 @@ luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, dir
 luabind::scope RegisterCasts();         // the To... casts
 luabind::scope RegisterFiles();         // IFile, CFile, CNullFile, GetWorkDirectory, ANSItoUTF8
 
+// Wraps every registered class's constructor so that it builds only into a
+// new script record (script/constructor_guard.cpp); runs before the fast paths.
+void GuardConstructors(lua_State* L);
+
 // Hand-written fast paths of the hottest bound math (script/fast_<area>.cpp,
 // see script/fast_call.h), installed over what the registration bound.
 void InstallVectorFastPaths(lua_State* L);       // Vec2, Vec3, Vec4, Quat constructors; + - * /

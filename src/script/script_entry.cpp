@@ -4,12 +4,10 @@
 
 #include <lua.hpp>
 
-#include <exception>
-#include <string>
-
 #include <luabind/luabind.hpp>
 
 #include "script/error_handler.h"
+#include "script/guarded_open.h"
 #include "script/registration.h"
 #include "script/script_module.h"
 #include "vexa/export.h"
@@ -70,29 +68,12 @@ void OpenEngine(lua_State* L) {
         RegisterGlobals(),
         RegisterCasts()
     ];
+    GuardConstructors(L);
     InstallVectorFastPaths(L);
     InstallTransformFastPaths(L);
     InstallMathFunctionFastPaths(L);
     MarkRegistered(L);
     ScriptModule::Instance().SetState(L);
-}
-
-// Opens the engine; on failure pushes the message and answers false. Every
-// C++ object is gone when this returns, so the caller may raise the error.
-bool TryOpenEngine(lua_State* L) {
-    std::string failure;
-    try {
-        OpenEngine(L);
-        return true;
-    } catch (const luabind::error& e) {
-        failure = lua_isstring(e.state(), -1) ? lua_tostring(e.state(), -1) : e.what();
-    } catch (const std::exception& e) {
-        failure = e.what();
-    } catch (...) {
-        failure = "unknown error";
-    }
-    lua_pushfstring(L, "Kestrune: %s", failure.c_str());
-    return false;
 }
 
 }  // namespace
@@ -101,6 +82,6 @@ VEXA_EXPORT int luaopen_Kestrune(lua_State* L) {
     // No C++ exception may unwind through the Lua interpreter (luabind::open
     // throws when it runs inside a coroutine), and the error may only be
     // raised once no C++ object is left to destroy.
-    if (TryOpenEngine(L)) return 0;
+    if (Vexa::Script::TryOpen(L, "Kestrune", [L] { OpenEngine(L); })) return 0;
     return lua_error(L);
 }

@@ -56,6 +56,8 @@ int ScriptModule::OnStateClosed(lua_State* L) {
             for (CMyTimer& timer : *module.m_timers) timer.DropScriptReferences();
         if (module.m_logicSystem != nullptr) module.m_logicSystem->DropScriptReferences();
         ScriptValueHolder::DropAll();
+        // No script is left to hold an ended core.
+        module.m_endedCores.clear();
         module.m_state = nullptr;
     }
     return 0;
@@ -71,12 +73,17 @@ CMyTimer* ScriptModule::GetTimer(int index) {
     return &(*m_timers)[index];
 }
 
-void ScriptModule::Startup() { m_core = new Core(); }
+void ScriptModule::Startup() {
+    Shutdown();
+    m_core = new Core();
+}
 
 void ScriptModule::Shutdown() {
     Core* core = m_core;
+    if (core == nullptr) return;
     m_core = nullptr;
-    delete core;
+    m_endedCores.emplace_back(core);
+    core->Teardown();
 }
 
 void ScriptModule::SetErrorHandler(lua_State* L, int valueIndex) {

@@ -30,10 +30,15 @@ public:
     void SetState(lua_State* L);
 
     Core* GetCore() const { return m_core; }
-    // Constructs a new core (which loads the modules); an existing core is
-    // not looked at.
+    // Constructs a new core (which loads the modules). A core still running
+    // is ended first, as Shutdown ends it: left running it would be lost,
+    // with its modules' objects and its logic system.
     void Startup();
-    // Destroys the core, if any.
+    // Ends the core, if any: it releases everything it owns and stays behind
+    // as an empty shell (no device, window, roots or camera) for scripts that
+    // kept it, until the module's state closes. The script holds the core as
+    // a plain pointer, so freeing it here would leave such a script calling
+    // into freed memory.
     void Shutdown();
 
     CLogicSystem* GetLogicSystem() const { return m_logicSystem; }
@@ -65,6 +70,7 @@ private:
     lua_State* m_errorHandlerState = nullptr;  // main thread owning the reference
     std::vector<std::function<void(lua_State*)>> m_closeListeners;
     std::unique_ptr<std::array<CMyTimer, 3>> m_timers;
+    std::vector<std::unique_ptr<Core>> m_endedCores;  // torn down, freed when the state closes
 };
 
 }  // namespace Vexa::Script

@@ -163,6 +163,9 @@ TEST(MathMatrix, SingularInverseFailsAndLeavesTheResult) {
         {"repeated column", MatriX4(Vector4(1, 2, 3, 4), Vector4(1, 2, 3, 4), Vector4(0, 0, 1, 0),
                                     Vector4(0, 0, 0, 1))},
         {"determinant below FLT_MIN", Scaling(limitCube, limitCube, limitCube)},
+        {"a NaN element", Scaling(std::nanf(""), 1, 1)},
+        {"an infinite element", Scaling(INFINITY, 1, 1)},
+        {"infinity times zero", Scaling(INFINITY, 0, 1)},
     };
     for (const Case& c : cases) {
         MatriX4 out = TranslationMatrix(9, 9, 9);
@@ -178,6 +181,11 @@ TEST(MathMatrix, SingularInverseFailsAndLeavesTheResult) {
     MatriX3 out3;
     EXPECT_FALSE(Inverse(&out3, MatriX3(Vector3(1, 2, 3), Vector3(2, 4, 6), Vector3(0, 0, 1))));
     EXPECT_EQ(out3, MatriX3());
+    EXPECT_FALSE(Inverse(&out3, MatriX3(Vector3(std::nanf(""), 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1))));
+    EXPECT_EQ(out3, MatriX3());
+    MatriX2 out2;
+    EXPECT_FALSE(Inverse(&out2, MatriX2(Vector2(INFINITY, 0), Vector2(0, 1))));
+    EXPECT_EQ(out2, MatriX2());
     const MatriX2 a2(Vector2(1, 2), Vector2(3, 4));
     EXPECT_EQ(a2 / MatriX2(Vector2(1, 2), Vector2(2, 4)), a2);
 }

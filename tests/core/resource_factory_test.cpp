@@ -189,6 +189,25 @@ TEST_F(ResourceFactoryTest, EveryDataClassComesFreshWithoutANameAndLoadsByName) 
     }
 }
 
+// The manager finds resources by name alone; a request for another class
+// under the name of loaded data gets nothing rather than that data.
+TEST_F(ResourceFactoryTest, ANameHoldingDataOfAnotherClassIsRefused) {
+    Start(true);
+    IUnknow* mesh = nullptr;
+    ASSERT_EQ(Request("tri.mesh", nullptr, &mesh), 0);
+    ASSERT_NE(mesh, nullptr);
+    for (int classId : {ClassId::Skin, ClassId::BoneAnimation, ClassId::Terrain}) {
+        SCOPED_TRACE(classId);
+        ResourceRequest request;
+        request.name = "tri.mesh";
+        IUnknow* out = nullptr;
+        EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&out, classId, &request), -1);
+        EXPECT_EQ(out, nullptr);
+    }
+    EXPECT_EQ((*m_core)->GetResourceManager()->SetSynchronous(0), 0) << "the mode is left as it was";
+    mesh->Release();
+}
+
 TEST_F(ResourceFactoryTest, UnknownDataClassesAreRefused) {
     Start(false);
     IUnknow* out = nullptr;

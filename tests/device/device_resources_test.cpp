@@ -230,8 +230,9 @@ TEST_F(DeviceResourcesTest, TheNullMaterialIsPlainAndShared) {
 }
 
 TEST_F(DeviceResourcesTest, BadMaterialDocumentsGiveNullAndOneLine) {
+    // "." names a folder, which the file functions open like a file.
     const std::vector<std::string> names = {"missing.xml", DeviceDataPath("broken.xml"), DeviceDataPath("wrong_root.xml"),
-                                            "unknown@material"};
+                                            "unknown@material", "."};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         IMaterial* material = reinterpret_cast<IMaterial*>(1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -30,9 +32,9 @@ using TestKit::LuaState;
 // request it was given.
 class RequestRecorder final : public Counted<IUnknow> {
 public:
-    explicit RequestRecorder(std::string* seen) : m_seen(seen) {}
+    explicit RequestRecorder(std::string* seen, int classId = 4242) : m_seen(seen), m_classId(classId) {}
     int Query(IUnknow** out, int classId, void* arg) override {
-        if (classId != 4242 || out == nullptr) return -1;
+        if (classId != m_classId || out == nullptr) return -1;
         const auto* request = static_cast<const ResourceRequest*>(arg);
         *m_seen = request == nullptr ? "(no request)" : (request->name ? request->name : "(no name)");
         *out = new TestKit::TrackedObject();
@@ -41,6 +43,7 @@ public:
 
 private:
     std::string* m_seen;
+    int m_classId;
 };
 
 // A core built in a scratch folder with the test factory module (which makes
@@ -209,6 +212,24 @@ TEST_F(LogicSystemTest, CreateResourcePassesOnlyTheName) {
     EXPECT_EQ(seen, "(no request)");
 }
 
+// Classes made from a record of another kind (or no object at all) never get
+// a script's query: a device would take it for the core, the Lua table
+// maker for a name.
+TEST_F(LogicSystemTest, CreateResourceRefusesAQueryForClassesMadeFromOtherRecords) {
+    const int ids[] = {ClassId::Package,  ClassId::Spline,   ClassId::XMLDocument,  ClassId::TerrainRenderer,
+                       ClassId::Device,   ClassId::GeometryObject, ClassId::LuaTable, ClassId::M2Archive,
+                       ClassId::PhysicsScene, ClassId::SceneObjectNotice};
+    LuaQueryResourceArg query;
+    query.sName = "meshes/crate.msh";
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        std::string seen = "(not asked)";
+        m_core->GetFactoryManager()->AddFactory(new RequestRecorder(&seen, id));
+        EXPECT_EQ(m_logic->CreateResource(id, &query), nullptr);
+        EXPECT_EQ(seen, "(not asked)");
+    }
+}
+
 TEST_F(LogicSystemTest, CurrentMatricesComeFromTheDevice) {
     Device().matrices[2983] = TranslationMatrix(1, 0, 0);
     Device().matrices[2982] = TranslationMatrix(2, 0, 0);
@@ -246,6 +267,55 @@ TEST_F(LogicSystemTest, SingularCameraGivesTheWindowPointUntransformed) {
     m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
     EXPECT_FLOAT_EQ(nearPoint.z, -1.0f);
     EXPECT_FLOAT_EQ(farPoint.z, 1.0f);
+}
+
+// Broken inputs give no ray rather than NaN coordinates: the outputs keep
+// what they held, and the device hears of no pick query.
+TEST_F(LogicSystemTest, BrokenCameraOrWindowPointGivesNoRay) {
+    const float nan = std::nanf("");
+    MatriX4 nanProjection;
+    nanProjection._33 = nan;
+    MatriX4 toInfinity;  // its inverse maps the near plane to w = 0
+    toInfinity._43 = -1.0f;
+    struct Case {
+        const char* name;
+        MatriX4 projection;
+        Vector3 screen;
+    };
+    const Case cases[] = {
+        {"the camera puts the near point at infinity", toInfinity, Vector3(1, 2, 0)},
+        {"NaN window x", MatriX4(), Vector3(nan, 2, 0)},
+        {"infinite window y", MatriX4(), Vector3(1, -INFINITY, 0)},
+    };
+    auto QueriedThePixel = [this] {
+        for (const std::string& call : Device().calls)
+            if (call.rfind("ScreenQuery", 0) == 0) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        Device().matrices[2983] = c.projection;
+        Device().calls.clear();
+        Vector3 nearPoint(7, 7, 7), farPoint(8, 8, 8);
+        Vector3 screen = c.screen;
+        m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
+        EXPECT_EQ(nearPoint, Vector3(7, 7, 7)) << c.name;
+        EXPECT_EQ(farPoint, Vector3(8, 8, 8)) << c.name;
+        EXPECT_FALSE(QueriedThePixel()) << c.name;
+    }
+    // A camera matrix with a NaN in it counts as singular, not as a ray of NaNs.
+    Device().matrices[2983] = nanProjection;
+    Vector3 nearPoint, farPoint;
+    Vector3 screen(1, 2, 0);
+    m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
+    EXPECT_EQ(nearPoint, Vector3(1, 2, -1));
+    EXPECT_EQ(farPoint, Vector3(1, 2, 1));
+    // A point far off the window still has its ray, but no pixel to query.
+    Device().matrices[2983] = MatriX4();
+    Device().calls.clear();
+    screen = Vector3(1e30f, 0, 0);
+    m_logic->GetRayDir(&nearPoint, &farPoint, &screen);
+    EXPECT_FLOAT_EQ(nearPoint.x, 1e30f);
+    EXPECT_FALSE(QueriedThePixel());
 }
 
 TEST_F(LogicSystemTest, TableReaderReadsAScriptGlobal) {

@@ -362,6 +362,20 @@ t.case("bit operations work on 32-bit integers", function()
   t.eq(BitOR(0x80000000, 0), -2147483648, "results are signed")
 end)
 
+t.case("a constructor builds only a new object", function()
+  -- Every object finds its class's __init: called on anything but the new
+  -- object luabind hands it, it must not write into that value.
+  local kept = Vec3(1, 2, 3)
+  for _, make in ipairs({ Vec2, Vec3, Vec4, Quat, Mat2, Mat3, Mat4, Transform, CFile, Camera }) do
+    local object = make()
+    t.raises(function() object.__init(5) end, "not a new object")
+    t.raises(function() object.__init(nil, 1, 2, 3) end, "not a new object")
+    t.raises(function() object.__init(object) end, "not a new object")
+    t.raises(function() object.__init(kept) end, "not a new object")
+  end
+  t.eq(kept, Vec3(1, 2, 3), "an object given as the new one keeps its value")
+end)
+
 t.case("wrong arguments raise errors", function()
   local v = Vec3(1, 2, 3)
   local cases = {

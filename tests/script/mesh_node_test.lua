@@ -32,6 +32,10 @@ t.case("a mesh file arrives with the frame and is shared by name", function()
   t.truthy(first:GetMesh() ~= nil, "delivered")
   t.eq(first:GetMesh():GetVertexCount(), second:GetMesh():GetVertexCount(), "same mesh")
   t.eq(#first:GetStream(), 1, "one stream")
+  local nilSelf = { { "GetStream" }, { "GetMeshFile" }, { "LoadMesh", "media/box.mesh" } }
+  for _, c in ipairs(nilSelf) do
+    t.raises(function() return first[c[1]](nil, c[2]) end, "No matching overload", c[1] .. " with a nil self")
+  end
   t.eq(first:GetMeshFile(), "media/box.mesh", "mesh file")
   first:Release()
   second:Release()

@@ -104,6 +104,8 @@ t.case("the resource manager is reached through the core", function()
   t.eq(manager:GetBudget().idleSeconds, 5, "budget kept")
   t.eq(manager:Update(), 0, "nothing to load")
   t.eq(manager:GetPendingCount(), 0, "no requests")
+  t.raises(function() return manager.GetBudget(nil) end, "No matching overload", "GetBudget with a nil self")
+  t.raises(function() manager.SetBudget(nil, budget) end, "No matching overload", "SetBudget with a nil self")
 end)
 
 top:Release() -- the script's reference to the tree it built

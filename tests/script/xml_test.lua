@@ -70,6 +70,9 @@ t.case("elements are edited from scripts and the document written as text", func
   t.eq(doc:FormatToFile("out.xml"), true, "FormatToFile")
   t.eq(t.readFile("out.xml"), '<?xml version="1.0"?>\n<Scene a="1">\n  <Extra />\n</Scene>\n', "written text")
   t.eq(doc:FormatToFile(""), false, "no path")
+  for _, name in ipairs({ "GetChildren", "GetAttributes" }) do
+    t.raises(function() return root[name](nil) end, "No matching overload", name .. " with a nil self")
+  end
   doc:Release()
 end)
 

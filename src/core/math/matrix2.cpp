@@ -20,7 +20,9 @@ float Determinant(const MatriX2& m) { return float(Det(Elements<MatriX2>(m))); }
 bool Inverse(MatriX2* out, const MatriX2& m) {
     const Elements<MatriX2> a(m);
     const double d = Det(a);
-    if (std::fabs(d) < SINGULAR_LIMIT) return false;
+    // A matrix with a NaN or an infinity has no inverse either: its
+    // determinant fails the comparison, as does the singular one.
+    if (!(std::fabs(d) >= SINGULAR_LIMIT) || !std::isfinite(d)) return false;
     const double r = 1.0 / d;
     Elements<MatriX2> inv;
     inv(0, 0) = a(1, 1) * r;

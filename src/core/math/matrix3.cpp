@@ -23,7 +23,9 @@ float Determinant(const MatriX3& m) { return float(Det(Elements<MatriX3>(m))); }
 bool Inverse(MatriX3* out, const MatriX3& m) {
     const Elements<MatriX3> a(m);
     const double d = Det(a);
-    if (std::fabs(d) < SINGULAR_LIMIT) return false;
+    // A matrix with a NaN or an infinity has no inverse either: its
+    // determinant fails the comparison, as does the singular one.
+    if (!(std::fabs(d) >= SINGULAR_LIMIT) || !std::isfinite(d)) return false;
     const double r = 1.0 / d;
     // inverse(i, j) = cofactor(j, i) / d; the cyclic index form gives the
     // cofactor's sign without a separate table.

@@ -43,7 +43,9 @@ bool Inverse(MatriX4* out, const MatriX4& m) {
         for (int j = 0; j < 4; ++j) cof[i][j] = Cofactor(a, i, j);
     double d = 0.0;
     for (int j = 0; j < 4; ++j) d += a(0, j) * cof[0][j];
-    if (std::fabs(d) < SINGULAR_LIMIT) return false;
+    // A matrix with a NaN or an infinity has no inverse either: its
+    // determinant fails the comparison, as does the singular one.
+    if (!(std::fabs(d) >= SINGULAR_LIMIT) || !std::isfinite(d)) return false;
     const double r = 1.0 / d;
     Elements<MatriX4> inv;  // the adjugate (transposed cofactors) over d
     for (int i = 0; i < 4; ++i)
