@@ -464,6 +464,12 @@ local function buildPool(phase, keptCore)
       GetCore():GetWindow():Update()
       adopt(pool, node)
     end
+    do
+      -- A light node with a light: its run-time light is harvested from it.
+      local lamp = ToILightNode(logic:CreateClass(209))
+      lamp:SetLight(CLight())
+      adopt(pool, lamp)
+    end
     adopt(pool, logic:CreateArchive(made.scene or "walk.bin"))
     adopt(pool, logic:CreatePackage(3, "", ""))
   end
