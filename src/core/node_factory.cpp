@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "animation/at_bone_node.h"
+#include "animation/bone_node.h"
+#include "animation/callback_bone_node.h"
+#include "animation/skeleton_node.h"
 #include "scene/camera_node.h"
 #include "scene/environment_node.h"
 #include "scene/mesh_node.h"
@@ -38,12 +42,17 @@ IUnknow* MakeMeshNode(ICore* core, IUnknow* data) {
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
+        {ClassId::BoneNode, &MakeNode<CBoneNode>},
         {ClassId::CameraNode, &MakeCameraNode},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
         {ClassId::MeshNode, &MakeMeshNode},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
-        {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
+        {ClassId::SkeletonNode, &MakeNode<CSkeletonNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
+        {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
+        {ClassId::ATBoneNode, &MakeNode<CATBoneNode>},
+        {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},
+        {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
     };
     return table;
 }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "animation/at_bone_node.h"
 #include "core/frustum_hooks.h"
+#include "geometry/mesh.h"
 #include "geometry/mesh_stream.h"
 #include "geometry/mesh_stream_cookor.h"
 #include "geometry/resource_callbacks.h"
@@ -22,6 +26,7 @@
 #include "vexa/render.h"
 #include "vexa/requests.h"
 #include "vexa/resource_manager.h"
+#include "vexa/scene_nodes.h"
 #include "vexa/skin.h"
 
 namespace Vexa {
@@ -69,6 +74,7 @@ CMeshNode::~CMeshNode() {
     DropCallback(m_meshCallback);
     DropCallback(m_skinCallback);
     ReleaseStreams();
+    ClearSkinning();
     SafeRelease(m_mesh);
     SafeRelease(m_skin);
     SafeRelease(m_renderQueue);
@@ -129,6 +135,7 @@ bool CMeshNode::Cull(int stamp) {
     if (!IsVisible() || m_mesh == nullptr) return true;
     INode3D* ghost = m_ghost != nullptr ? m_ghost : this;
     if (!ghost->TestVisible(CMeshOnUpdateFrustum::Current())) return true;
+    if (UpdateBoneMatrices()) Skin(1);
     if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Submit(this);
     return true;
 }
@@ -140,9 +147,16 @@ bool CMeshNode::Render(int pass) {
     device->PushMatrix();
     device->MultMatrix(&m_slot->object);
     device->SetState(kCullFace, 1);
+    // Streams may be shared with other nodes of the same mesh: each skinned
+    // node fills them with its own deformation just before it draws.
+    const bool skinned = HasSkinnedArrays();
     for (CMeshStream* stream : m_streams) {
         IGeometryObject* geometry = stream->GetGeometry();
         if (geometry == nullptr) continue;
+        if (skinned) {
+            stream->WritePositions(m_skinned.data());
+            stream->WriteNormals(m_skinnedNormals.data());
+        }
         if (IMaterial* material = stream->GetMaterial()) {
             material->MakeCurrent();
             // Unlit drawing shows the diffuse colour; lit drawing the material.
@@ -194,7 +208,9 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
         if (Inverse(&inverse, m_slot->object)) {
             Vector3 hit, uvt;
             const Vector3 localFrom = TransformCoord(*from, inverse), localTo = TransformCoord(*to, inverse);
-            if (m_mesh->Pick(&hit, &uvt, localFrom, localTo) >= 0) {
+            const Vector3* positions =
+                HasSkinnedArrays() ? m_skinned.data() : m_mesh->Handle()->positions.data();
+            if (PickFaces(*m_mesh->Handle(), positions, &hit, &uvt, localFrom, localTo) >= 0) {
                 const float distance = Length(TransformCoord(hit, m_slot->object) - *from);
                 *outHit = Vector4(uvt.x, uvt.y, uvt.z, distance);
                 if (outPos != nullptr) *outPos = hit;
@@ -279,19 +295,158 @@ void CMeshNode::SetSkin(ISkin2* skin) {
     (new CSkinNode(m_core, this, skin))->SetParent(this);
 }
 
+// Skinning ----------------------------------------------------------------------------------
+
+void CMeshNode::ClearSkinning() {
+    // Streams that showed this node's deformation show the mesh again.
+    if (!m_skinned.empty())
+        for (CMeshStream* stream : m_streams) {
+            stream->WritePositions(nullptr);
+            stream->WriteNormals(nullptr);
+        }
+    for (INode3D* bone : m_bones) bone->Release();
+    m_bones.clear();
+    m_boneIndex.clear();
+    m_influences.clear();
+    m_palette.clear();
+    m_skinned.clear();
+    m_skinnedNormals.clear();
+}
+
+ISkeletonNode* CMeshNode::FindSkeleton() {
+    for (INode3D* node = m_parent; node != nullptr; node = node->GetParent()) {
+        auto* scene = dynamic_cast<ISceneNode*>(node);
+        SkeletonList* skeletons = scene != nullptr ? scene->GetSkeletons() : nullptr;
+        if (skeletons == nullptr) continue;
+        for (ISkeletonNode* skeleton : *skeletons)
+            if (skeleton != nullptr && m_skeletonName == skeleton->Name()) return skeleton;
+    }
+    return nullptr;
+}
+
 bool CMeshNode::ApplySkin(ISkin2* skin) {
     if (skin == nullptr) {
+        ClearSkinning();
         SafeRelease(m_skin);
         m_skeleton = nullptr;
         return true;
     }
-    // Binding needs the skeleton node the skin names.
-    if (m_skeleton == nullptr) return false;
+    ISkeletonNode* skeleton = FindSkeleton();
+    LSkin* record = skin->Handle();
+    if (skeleton == nullptr || record == nullptr) return false;
+    // The bones of the skin that the skeleton has, in the skin's order. A
+    // byte addresses the palette, whose last entry is the identity: at most
+    // 255 bones bind.
+    std::vector<INode3D*> bones;
+    std::map<std::string, int> index;
+    for (const std::string& name : record->boneNames) {
+        if (bones.size() >= 255 || index.count(name) != 0) continue;
+        INode3D* bone = skeleton->GetChild(name.c_str());
+        if (bone == nullptr) continue;
+        index[name] = static_cast<int>(bones.size());
+        bones.push_back(bone);
+    }
+    if (bones.empty()) return false;
+    ClearSkinning();
+    m_skeleton = skeleton;
+    for (INode3D* bone : bones) bone->AddRef();
+    m_bones = std::move(bones);
+    m_boneIndex = std::move(index);
     AssignRef(m_skin, skin);
+    for (const SkinBind& bind : record->binds) {
+        const auto found = m_boneIndex.find(bind.bone);
+        if (found == m_boneIndex.end()) continue;
+        if (auto* bindBone = dynamic_cast<CATBoneNode*>(m_bones[static_cast<size_t>(found->second)]))
+            bindBone->SetBindMatrix(&bind.matrix);
+    }
+    const uint8_t identity = static_cast<uint8_t>(m_bones.size());
+    m_influences.assign(record->influences.size(), VertexInfluences());
+    for (size_t v = 0; v < record->influences.size(); ++v) {
+        // The heaviest four influences of bones that bound, with weights
+        // that are numbers.
+        std::vector<std::pair<float, uint8_t>> usable;
+        for (const SkinInfluence& influence : record->influences[v]) {
+            const auto found = m_boneIndex.find(influence.bone);
+            if (found == m_boneIndex.end() || !std::isfinite(influence.weight) || influence.weight == 0.0f) continue;
+            usable.emplace_back(influence.weight, static_cast<uint8_t>(found->second));
+        }
+        std::stable_sort(usable.begin(), usable.end(),
+                         [](const auto& a, const auto& b) { return std::fabs(a.first) > std::fabs(b.first); });
+        VertexInfluences& out = m_influences[v];
+        const size_t kept = std::min<size_t>(usable.size(), VertexInfluences::kCount);
+        for (size_t k = 0; k < kept; ++k) {
+            out.bone[k] = usable[k].second;
+            out.weight[k] = usable[k].first;
+        }
+        if (kept == 0) {
+            out.bone[0] = identity;
+            out.weight[0] = 1.0f;
+        }
+    }
+    m_palette.assign(m_bones.size() + 1, MatriX4());
     return true;
 }
 
-bool CMeshNode::SetBoneNode(const char*, INode3D*) { return false; }
+bool CMeshNode::SetBoneNode(const char* boneName, INode3D* node) {
+    const int index = FindBone(boneName);
+    if (index < 0 || node == nullptr) return false;
+    node->AddRef();
+    m_bones[static_cast<size_t>(index)]->Release();
+    m_bones[static_cast<size_t>(index)] = node;
+    return true;
+}
+
+int CMeshNode::FindBone(const char* name) {
+    if (name == nullptr || m_bones.empty()) return -1;
+    const char* slash = std::strrchr(name, '/');
+    const char* last = slash != nullptr ? slash + 1 : name;
+    for (size_t i = 0; i < m_bones.size(); ++i)
+        if (std::strcmp(m_bones[i]->Name(), last) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+bool CMeshNode::UpdateBoneMatrices() {
+    if (m_bones.empty()) return false;
+    MatriX4 inverse;
+    Inverse(&inverse, m_slot->object);
+    const MatriX4 toObject = inverse;
+    for (size_t i = 0; i < m_bones.size(); ++i) m_palette[i] = toObject * m_bones[i]->GetNodeTM() * m_initObjectTM;
+    m_palette.back() = MatriX4();
+    return true;
+}
+
+bool CMeshNode::HasSkinnedArrays() const {
+    return m_skin != nullptr && m_mesh != nullptr && !m_skinned.empty() &&
+           m_skinned.size() == m_mesh->Handle()->positions.size();
+}
+
+void CMeshNode::Skin(int flags) {
+    if (m_skin == nullptr || m_mesh == nullptr || m_bones.empty() || (flags & 1) == 0) return;
+    const LMesh* mesh = m_mesh->Handle();
+    const size_t count = mesh->positions.size();
+    // Vertices the skin does not name stay where they were bound.
+    if (m_influences.size() < count) {
+        VertexInfluences rest;
+        rest.bone[0] = static_cast<uint8_t>(m_bones.size());
+        rest.weight[0] = 1.0f;
+        m_influences.resize(count, rest);
+    }
+    m_skinned.resize(count);
+    const bool normals = mesh->normals.size() == count;
+    m_skinnedNormals.resize(normals ? count : 0);
+    SkinVertices(m_palette.data(), m_influences.data(), mesh->positions.data(),
+                 normals ? mesh->normals.data() : nullptr, count, m_skinned.data(),
+                 normals ? m_skinnedNormals.data() : nullptr);
+    // The node's box follows the deformed mesh.
+    if (count == 0) return;
+    Vector3 min = m_skinned[0], max = m_skinned[0];
+    for (const Vector3& p : m_skinned) {
+        min = Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+        max = Vector3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    }
+    SetBox(min, max);
+    SyncWorldBox();
+}
 
 bool CMeshNode::RequestResources() {
     RequestMesh();
@@ -336,13 +491,7 @@ IUnknow* CMeshNode::Request(int classId, const std::string& path, CResourceCallb
     return data;
 }
 
-void CMeshNode::DropCallback(CResourceCallback*& callback) {
-    if (callback == nullptr) return;
-    callback->ClearOwner();
-    if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr)
-        manager->Detach(callback);
-    SafeRelease(callback);
-}
+void CMeshNode::DropCallback(CResourceCallback*& callback) { DropResourceCallback(m_core, callback); }
 
 // Cloning ---------------------------------------------------------------------------------
 
@@ -358,6 +507,8 @@ bool CMeshNode::Clone(INode3D** out) {
         copy->m_materialPaths = m_materialPaths;
         copy->m_materialMap = m_materialMap;
         copy->SetMesh(m_mesh);
+        // The copy binds the skin once it hangs below its skeleton.
+        if (m_skin != nullptr) copy->SetSkin(m_skin);
         // A mesh still on its way comes to the copy by a request of its own.
         if (m_mesh == nullptr && m_meshCallback != nullptr) copy->RequestMesh();
     }

@@ -65,6 +65,7 @@ void OpenEngine(lua_State* L) {
         RegisterResources(),
         RegisterInputArgs(),
         RegisterCallbacks(),
+        RegisterAnimation(),
         RegisterLogicSystem(),
         RegisterGlobals(),
         RegisterCasts()
