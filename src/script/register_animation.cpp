@@ -1,7 +1,9 @@
 // Script classes of skeletal animation: the playback request
 // RuntimeAnimationDesc, runtime animations, clips with their descriptions
 // and tracks, bone nodes, callback bones and skeletons, with the casts
-// ToISkeletonNode, ToIBoneNode and ToCallbackBone.
+// ToISkeletonNode, ToIBoneNode and ToCallbackBone. BoneNode derives from
+// IBoneNode in scripts: the binding hands a bone to scripts as its most
+// derived class, which must answer the bone methods.
 
 #include <luabind/luabind.hpp>
 
@@ -69,7 +71,7 @@ luabind::scope RegisterAnimation() {
            class_<IBoneAnimation, IDataSL>("IBoneAnimation"),
            class_<IBoneNode, INode3D>("IBoneNode")
                .def("GetRuntimeAnimation", &RuntimeAnimationTable),
-           class_<CBoneNode, INode3D>("BoneNode"),
+           class_<CBoneNode, IBoneNode>("BoneNode"),
            class_<CallbackBoneNode, CBoneNode>("CallbackBone")
                .def("SetCallback", &CallbackBoneNode::SetCallback),
            class_<ISkeletonNode, INode3D>("ISkeletonNode")
