@@ -29,6 +29,10 @@ MatriX4* CATBoneNode::GetRestMatrix(MatriX4* out) { return GetPoseMatrix(out); }
 void CATBoneNode::SetBindMatrix(const MatriX4* m) {
     if (m == nullptr) return;
     m_bind = *m;
+    // A skin binding now reads this bone's node matrix before the next
+    // update: it must already follow the new bind matrix.
+    m_slot->node = CalcNodeTM();
+    m_slot->object = CalcObjectTM();
     m_slot->dirtyMask = 255;
 }
 

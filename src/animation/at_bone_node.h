@@ -29,7 +29,8 @@ public:
     bool StartAnimation(BoneAnimationRequest*) override { return false; }
     bool AddAnimation(BoneAnimationRequest*) override { return false; }
 
-    // Stores the matrix; the node recomputes its matrices with the next update.
+    // Stores the matrix and recomputes the node's matrices (its children
+    // follow with the next update).
     virtual void SetBindMatrix(const MatriX4* m);
     const MatriX4& BindMatrix() const { return m_bind; }
 

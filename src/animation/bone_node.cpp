@@ -38,11 +38,15 @@ MatriX4* CBoneNode::CopyLocalTM(MatriX4* out) {
 }
 
 void CBoneNode::SetPoseMatrix(const MatriX4* m) {
-    if (m != nullptr) m_pose = *m;
+    if (m == nullptr) return;
+    m_pose = *m;
+    m_slot->dirtyMask = 255;
 }
 
 void CBoneNode::SetRestMatrix(const MatriX4* m) {
-    if (m != nullptr) m_rest = *m;
+    if (m == nullptr) return;
+    m_rest = *m;
+    m_slot->dirtyMask = 255;
 }
 
 MatriX4* CBoneNode::GetPoseMatrix(MatriX4* out) {

@@ -28,7 +28,7 @@ public:
     // Runs the sampler with the elapsed time, then the matrices.
     bool UpdateTM(DC_CONTEXT* dc) override;
 
-    // IBoneNode
+    // IBoneNode. The matrix setters take effect with the next update.
     void SetPoseMatrix(const MatriX4* m) override;
     void SetRestMatrix(const MatriX4* m) override;
     MatriX4* GetPoseMatrix(MatriX4* out) override;

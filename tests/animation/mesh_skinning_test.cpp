@@ -148,7 +148,14 @@ TEST_F(MeshSkinningTest, SkinsThatCannotBindLeaveTheNodeUnbound) {
 }
 
 TEST_F(MeshSkinningTest, TheDeformationFollowsTheBonesInfluenceByInfluence) {
+    DC_CONTEXT dc;
+    m_skeleton->Update(&dc, 0);  // the bones in place, as a loaded skeleton's are
     ASSERT_TRUE(m_node->ApplySkin(m_skin));
+    // The bind-matrix bones follow their new matrices at once: the frame
+    // after binding (before any update) already shows the rest pose.
+    ASSERT_TRUE(m_node->UpdateBoneMatrices());
+    m_node->Skin(1);
+    EXPECT_TRUE(Near(m_node->SkinnedPositions()[1], m_mesh->positions[1]));
     Frame();
     for (size_t v = 0; v < m_mesh->positions.size(); ++v)
         EXPECT_TRUE(Near(m_node->SkinnedPositions()[v], m_mesh->positions[v])) << "rest pose, vertex " << v;

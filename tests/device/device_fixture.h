@@ -127,4 +127,24 @@ inline int DifferentPixels(const Picture& a, const Picture& b, int tolerance) {
 Picture ReadPicture(const std::string& path);
 bool WritePicture(const std::string& path, const Picture& picture);
 
+// Compares the screenshot shot with the checked-in picture name under
+// tests/data/device; with VEXA_UPDATE_PICTURES=1 the shot replaces the
+// picture instead and the test is skipped.
+inline void CompareWithReference(const std::string& shot, const std::string& name) {
+    const std::string reference = DeviceDataPath(name);
+    const char* update = std::getenv("VEXA_UPDATE_PICTURES");
+    if (update != nullptr && update[0] == '1') {
+        WriteFile(reference, ReadFile(shot));
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    const Picture expected = ReadPicture(reference);
+    const Picture actual = ReadPicture(shot);
+    ASSERT_FALSE(expected.rgb.empty()) << "no reference picture " << reference;
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    // Edges may rasterise a little differently on another driver version.
+    EXPECT_LE(DifferentPixels(actual, expected, 24), actual.width * actual.height / 500)
+        << "the frame differs from " << reference << " (this run's frame: " << shot << ")";
+}
+
 }  // namespace Vexa::TestKit

@@ -72,23 +72,6 @@ protected:
     }
 };
 
-void CompareWithReference(const std::string& shot, const std::string& name) {
-    const std::string reference = TestKit::DeviceDataPath(name);
-    const char* update = std::getenv("VEXA_UPDATE_PICTURES");
-    if (update != nullptr && update[0] == '1') {
-        TestKit::WriteFile(reference, TestKit::ReadFile(shot));
-        GTEST_SKIP() << "wrote " << reference;
-    }
-    const Picture expected = TestKit::ReadPicture(reference);
-    const Picture actual = TestKit::ReadPicture(shot);
-    ASSERT_FALSE(expected.rgb.empty()) << "no reference picture " << reference;
-    ASSERT_EQ(actual.width, expected.width);
-    ASSERT_EQ(actual.height, expected.height);
-    // Edges may rasterise a little differently on another driver version.
-    EXPECT_LE(TestKit::DifferentPixels(actual, expected, 24), actual.width * actual.height / 500)
-        << "the frame differs from " << reference << " (this run's frame: " << shot << ")";
-}
-
 TEST_F(FrameImageTest, DrawsTheCulledNodesPassByPassAndMatchesTheReference) {
     DrawableTestNode* triangle =
         Add(Shape::Triangles, {-4, -2, 0, -1, -2, 0, -2.5f, 1.5f, 0}, Vector4(1, 0, 0, 1), 1);
@@ -118,7 +101,7 @@ TEST_F(FrameImageTest, DrawsTheCulledNodesPassByPassAndMatchesTheReference) {
     ExpectColorAt(picture, Vector3(-1.5f, 0.0f, 1), 0, 0, 128, "translucent band over the background");
     ExpectColorAt(picture, Vector3(0.0f, 2.5f, 0), 255, 255, 0, "line");
     ExpectColorAt(picture, Vector3(0.0f, 3.5f, 0), 0, 0, 0, "background");
-    CompareWithReference("frame.png", "frame_scene.png");
+    TestKit::CompareWithReference("frame.png", "frame_scene.png");
 }
 
 TEST_F(FrameImageTest, AnnouncesTheCameraFrustumInBothSlotsAndSkipsHiddenNodes) {

@@ -1,0 +1,140 @@
+// The skinned arm the mesh tool writes, loaded as a scene and drawn
+// headless with each of the four mesh cookings: at the start of "bend" it
+// stands straight, a second later it is bent, and the two pictures differ
+// where it bends and agree where it does not. Both are compared with the
+// checked-in pictures (VEXA_UPDATE_PICTURES=1 writes them anew; look at
+// them before checking them in).
+
+#include <cstdlib>
+#include <string>
+
+#include "device/device_fixture.h"
+#include "geometry/mesh.h"
+#include "io/file.h"
+#include "scene/mesh_node.h"
+#include "skinned_arm.h"
+#include "vexa/archive.h"
+#include "vexa/camera.h"
+#include "vexa/requests.h"
+#include "vexa/scene_nodes.h"
+
+namespace Vexa {
+namespace {
+
+using TestKit::Picture;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+class SkinnedArmImageTest : public TestKit::DeviceTest {
+protected:
+    std::string Modules() const override {
+        std::string list;
+        for (const char* module : {"xml", "package", "resources", "device"})
+            list += TestKit::EngineModulePath(module) + "\n";
+        return list;
+    }
+    void SetUp() override {
+        DeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        Tools::ArmOptions options;
+        options.material = "null@material";
+        ASSERT_EQ(Tools::WriteSkinnedArm("arm/arm.bin", options, m_core->GetFactoryManager()), "");
+        ICamera* camera = m_core->GetCamera(0);
+        const Vector3 eye(0, 1.6f, 8), target(0, 1.6f, 0), up(0, 1, 0);
+        camera->Create(&eye, &target, &up);
+        camera->Perspective(true);
+        camera->SetFOV(45.0f);
+        camera->SetAspect(float(kWidth) / kHeight);
+        camera->SetNear(1.0f);
+        camera->SetFar(100.0f);
+    }
+
+    IM2Archive* LoadScene(const char* path) {
+        OpenRequest request;
+        request.mode = 2;
+        request.text = path;
+        IUnknow* made = nullptr;
+        if (m_core->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
+        auto* archive = dynamic_cast<IM2Archive*>(made);
+        if (archive == nullptr) made->Release();
+        return archive;
+    }
+    void Frame(float seconds) {
+        DC_CONTEXT dc;
+        dc.fElapsed = seconds;
+        m_core->GetRoot(0)->Update(&dc, 0);
+        Window()->Update();
+    }
+    Picture Shot(const std::string& name) {
+        EXPECT_TRUE(Window()->SaveScreenshot(name.c_str()));
+        return TestKit::ReadPicture(name);
+    }
+    // The window pixel (origin top left) of a world point, through the camera.
+    const unsigned char* PixelAt(const Picture& picture, const Vector3& p) {
+        MatriX4 view, projection;
+        m_core->GetCamera(0)->GetViewMatrix(&view);
+        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
+        const Vector3 ndc = TransformCoord(p, projection * view);
+        const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
+        const int y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
+        return picture.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+    }
+    bool Lit(const Picture& picture, const Vector3& p) {
+        const unsigned char* pixel = PixelAt(picture, p);
+        return pixel[0] + pixel[1] + pixel[2] > 60;
+    }
+};
+
+TEST_F(SkinnedArmImageTest, EveryCookingDrawsTheArmStraightThenBentAndMatchesTheReferences) {
+    IM2Archive* archive = LoadScene("arm/arm.bin");
+    ASSERT_NE(archive, nullptr);
+    auto* skeleton = dynamic_cast<ISkeletonNode*>(archive->GetNode());
+    ASSERT_NE(skeleton, nullptr);
+    skeleton->SetParent(m_core->GetRoot(0));
+    auto* node = dynamic_cast<CMeshNode*>(skeleton->GetChild("arm_skin"));
+    ASSERT_NE(node, nullptr);
+    // The mesh and skin files arrive with the first frame, the skin binds
+    // with the second; the clip file likewise arrives with a frame.
+    skeleton->PlayAnimation("bend");
+    Frame(0);
+    Frame(0);
+    ASSERT_TRUE(node->HasSkin());
+    ASSERT_EQ(skeleton->GetAnimation()->size(), 1u);
+
+    for (const TestKit::MeshCooking& cooking : TestKit::kMeshCookings) {
+        SCOPED_TRACE(cooking.name);
+        // A mesh of its own, so that it is cooked anew and not shared.
+        auto* mesh = new CMesh();
+        auto* file = new cFile();
+        ASSERT_TRUE(file->Open("arm/media/arm.mesh", cFile::Mode::Read) && mesh->Load(file));
+        file->Release();
+        mesh->flags = cooking.MeshFlags();
+        node->SetBufferUsage(cooking.usage);
+        node->SetMesh(mesh);
+        mesh->Release();
+
+        ASSERT_TRUE(skeleton->PlayAnimation("bend"));
+        Frame(0);
+        const Picture straight = Shot("straight.png");
+        Frame(1.0f);  // half of the two-second clip: the deepest bend
+        const Picture bent = Shot("bent.png");
+
+        // Three bones of one unit: the tip stands at y = 3; bent, the last
+        // bone lies around (-1.6, 1.47).
+        EXPECT_TRUE(Lit(straight, Vector3(0, 2.8f, 0))) << "the straight arm reaches up to its tip";
+        EXPECT_FALSE(Lit(bent, Vector3(0, 2.8f, 0))) << "the bent arm's tip has left";
+        EXPECT_TRUE(Lit(bent, Vector3(-1.6f, 1.47f, 0))) << "its last bone is over to the left";
+        EXPECT_FALSE(Lit(straight, Vector3(-1.6f, 1.47f, 0)));
+        for (const Picture* picture : {&straight, &bent})
+            EXPECT_TRUE(Lit(*picture, Vector3(0, 0.3f, 0))) << "the root of the arm stays";
+        EXPECT_GT(TestKit::DifferentPixels(straight, bent, 24), 2000);
+        TestKit::CompareWithReference("straight.png", "arm_straight.png");
+        TestKit::CompareWithReference("bent.png", "arm_bent.png");
+    }
+    skeleton->SetParent(nullptr);
+    archive->Release();
+}
+
+}  // namespace
+}  // namespace Vexa
