@@ -72,6 +72,29 @@ protected:
 
     I3Device* Device() const { return m_core->Get3Device(); }
 
+    // A perspective camera at eye looking at target (up +Y), 45 degrees
+    // high, for the window's 640x480 frames, seeing from 1 to 100.
+    void AimCamera(const Vector3& eye, const Vector3& target) {
+        ICamera* camera = m_core->GetCamera(0);
+        const Vector3 up(0, 1, 0);
+        camera->Create(&eye, &target, &up);
+        camera->Perspective(true);
+        camera->SetFOV(45.0f);
+        camera->SetAspect(640.0f / 480.0f);
+        camera->SetNear(1.0f);
+        camera->SetFar(100.0f);
+    }
+    // The pixel of a 640x480 frame (origin top left) a world point lands
+    // on through the camera.
+    void Project(const Vector3& p, int* x, int* y) {
+        MatriX4 view, projection;
+        m_core->GetCamera(0)->GetViewMatrix(&view);
+        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
+        const Vector3 ndc = TransformCoord(p, projection * view);
+        *x = static_cast<int>((ndc.x * 0.5f + 0.5f) * 640);
+        *y = static_cast<int>((0.5f - ndc.y * 0.5f) * 480);
+    }
+
     // Draws one frame with a node of pass 1 that runs draw, under an
     // orthographic camera at z = 5 that maps x and y in [-1, 1] onto the
     // frame, and reads the frame back.

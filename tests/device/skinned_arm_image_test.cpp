@@ -40,14 +40,7 @@ protected:
         Tools::ArmOptions options;
         options.material = "null@material";
         ASSERT_EQ(Tools::WriteSkinnedArm("arm/arm.bin", options, m_core->GetFactoryManager()), "");
-        ICamera* camera = m_core->GetCamera(0);
-        const Vector3 eye(0, 1.6f, 8), target(0, 1.6f, 0), up(0, 1, 0);
-        camera->Create(&eye, &target, &up);
-        camera->Perspective(true);
-        camera->SetFOV(45.0f);
-        camera->SetAspect(float(kWidth) / kHeight);
-        camera->SetNear(1.0f);
-        camera->SetFar(100.0f);
+        AimCamera(Vector3(0, 1.6f, 8), Vector3(0, 1.6f, 0));
     }
 
     IM2Archive* LoadScene(const char* path) {
@@ -70,18 +63,10 @@ protected:
         EXPECT_TRUE(Window()->SaveScreenshot(name.c_str()));
         return TestKit::ReadPicture(name);
     }
-    // The window pixel (origin top left) of a world point, through the camera.
-    const unsigned char* PixelAt(const Picture& picture, const Vector3& p) {
-        MatriX4 view, projection;
-        m_core->GetCamera(0)->GetViewMatrix(&view);
-        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
-        const Vector3 ndc = TransformCoord(p, projection * view);
-        const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
-        const int y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
-        return picture.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
-    }
     bool Lit(const Picture& picture, const Vector3& p) {
-        const unsigned char* pixel = PixelAt(picture, p);
+        int x = 0, y = 0;
+        Project(p, &x, &y);
+        const unsigned char* pixel = picture.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
         return pixel[0] + pixel[1] + pixel[2] > 60;
     }
 };
