@@ -23,11 +23,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-MatriX4 Raise(float y) {
-    MatriX4 m;
-    m._24 = y;
-    return m;
-}
+MatriX4 Raise(float y) { return TranslationMatrix(0, y, 0); }
 
 Quaternion AboutAxis(Vector3 axis, double angle) {
     const double length = std::sqrt(double(axis.x) * axis.x + double(axis.y) * axis.y + double(axis.z) * axis.z);

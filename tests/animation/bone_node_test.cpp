@@ -23,7 +23,6 @@ namespace Vexa {
 namespace {
 
 using TestKit::NewClip;
-using TestKit::Translation;
 
 Vector3 Origin(const MatriX4& m) { return Vector3(m._14, m._24, m._34); }
 
@@ -40,7 +39,7 @@ public:
     bool OnCalculateNodeTM(MatriX4* out, const MatriX4* parent, const MatriX4*, const MatriX4*, INode3D*) override {
         ++calculated;
         if (!givesMatrix) return false;
-        *out = *parent * Translation(0, 7, 0);
+        *out = *parent * TranslationMatrix(0, 7, 0);
         return true;
     }
     bool allow = true, givesMatrix = false;
@@ -76,14 +75,14 @@ protected:
 
 TEST_F(BoneNodeTest, ABoneThatNeverPlayedSitsAtParentRestLocalAndAfterPlayingAtItsPose) {
     CNullNode3D* parent = new CNullNode3D(nullptr);
-    const MatriX4 p = Translation(1, 0, 0), l = Translation(0, 0, 3);
+    const MatriX4 p = TranslationMatrix(1, 0, 0), l = TranslationMatrix(0, 0, 3);
     parent->SetLocalTM(&p);
     auto* bone = new CBoneNode(nullptr);
     bone->SetParent(parent);
     bone->SetLocalTM(&l);
     Step(parent, 0.0f);
     EXPECT_EQ(Origin(bone->GetNodeTM()), Vector3(1, 0, 3)) << "P · L with an identity rest matrix";
-    const MatriX4 rest = Translation(0, 2, 0);
+    const MatriX4 rest = TranslationMatrix(0, 2, 0);
     bone->SetRestMatrix(&rest);
     bone->UpdateTM(nullptr);
     EXPECT_EQ(Origin(bone->GetNodeTM()), Vector3(1, 2, 3));
@@ -226,7 +225,7 @@ TEST_F(BoneNodeTest, CallbackBonesAskTheScriptToStartHearOfEndsAndTakeItsMatrix)
 
 TEST_F(BoneNodeTest, BindMatrixBonesPlaceThemselvesByTheBindMatrixAndNeverAnimate) {
     auto* bone = new CATBoneNode(nullptr);
-    const MatriX4 bind = Translation(4, 0, 0), local = Translation(0, 1, 0);
+    const MatriX4 bind = TranslationMatrix(4, 0, 0), local = TranslationMatrix(0, 1, 0);
     bone->SetLocalTM(&local);
     bone->SetBindMatrix(&bind);
     EXPECT_EQ(bone->DirtyMask(), 255);
@@ -237,7 +236,7 @@ TEST_F(BoneNodeTest, BindMatrixBonesPlaceThemselvesByTheBindMatrixAndNeverAnimat
     EXPECT_FALSE(bone->StartAnimation(&request));
     EXPECT_EQ(bone->GetRuntimeAnimation(), nullptr);
     EXPECT_TRUE(bone->StopAnimations());
-    MatriX4 pose = Translation(1, 1, 1);
+    MatriX4 pose = TranslationMatrix(1, 1, 1);
     EXPECT_EQ(Origin(*bone->GetPoseMatrix(&pose)), Vector3(0, 0, 0));
     bone->Release();
 }
@@ -267,7 +266,7 @@ TEST_F(BoneNodeTest, ALoadedBoneShowsItsRestPoseAndKeepsItsMatrices) {
     auto* bone = new CBoneNode(nullptr);
     bone->SetName("hip");
     bone->SetParent(skeleton);
-    const MatriX4 rest = Translation(0, 3, 0);
+    const MatriX4 rest = TranslationMatrix(0, 3, 0);
     bone->SetRestMatrix(&rest);
     BoneAnimationRequest request = Request(m_walk);
     ASSERT_TRUE(bone->AddAnimation(&request));

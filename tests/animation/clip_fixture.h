@@ -1,6 +1,5 @@
 #pragma once
-// Small clips for the animation tests (keys along x, one track per bone)
-// and translations to place bones with.
+// Small clips for the animation tests: keys along x, one track per bone.
 
 #include <initializer_list>
 #include <string>
@@ -8,14 +7,6 @@
 #include "animation/bone_animation.h"
 
 namespace Vexa::TestKit {
-
-inline MatriX4 Translation(float x, float y, float z) {
-    MatriX4 m;
-    m._14 = x;
-    m._24 = y;
-    m._34 = z;
-    return m;
-}
 
 inline Keyframe KeyAt(float x, float y = 0.0f, float z = 0.0f) {
     Keyframe key;

@@ -25,7 +25,6 @@
 namespace Vexa {
 namespace {
 
-using TestKit::Translation;
 
 MatriX4 QuarterTurnAboutZ() {
     MatriX4 m;
@@ -57,7 +56,7 @@ protected:
         m_skeleton = new CSkeletonNode(nullptr);
         m_skeleton->SetName("arm");
         m_upper = AddBone("upper", m_skeleton, MatriX4());
-        m_lower = AddBone("lower", m_upper, Translation(0, 1, 0));
+        m_lower = AddBone("lower", m_upper, TranslationMatrix(0, 1, 0));
         for (CBoneNode* bone : {m_upper, m_lower}) {
             auto* bind = new CATBoneNode(nullptr);
             bind->SetName((std::string(bone->Name()) + "_skin").c_str());
@@ -76,7 +75,7 @@ protected:
         m_skin = new CSkin();
         m_skin->boneNames = {"upper_skin", "lower_skin", "elbow"};
         // Bind matrices: the inverse of each bone's rest place.
-        m_skin->binds = {{"upper_skin", MatriX4()}, {"lower_skin", Translation(0, -1, 0)}};
+        m_skin->binds = {{"upper_skin", MatriX4()}, {"lower_skin", TranslationMatrix(0, -1, 0)}};
         m_skin->influences = {
             {{"upper_skin", 1.0f}},
             {{"lower_skin", 1.0f}},
@@ -160,7 +159,7 @@ TEST_F(MeshSkinningTest, TheDeformationFollowsTheBonesInfluenceByInfluence) {
     for (size_t v = 0; v < m_mesh->positions.size(); ++v)
         EXPECT_TRUE(Near(m_node->SkinnedPositions()[v], m_mesh->positions[v])) << "rest pose, vertex " << v;
 
-    const MatriX4 bent = Translation(0, 1, 0) * QuarterTurnAboutZ();
+    const MatriX4 bent = TranslationMatrix(0, 1, 0) * QuarterTurnAboutZ();
     m_lower->SetRestMatrix(&bent);
     Frame();
     const std::vector<Vector3>& out = m_node->SkinnedPositions();
@@ -179,7 +178,7 @@ TEST_F(MeshSkinningTest, TheDeformationFollowsTheBonesInfluenceByInfluence) {
 
 TEST_F(MeshSkinningTest, PickingHitsTheDeformedMesh) {
     ASSERT_TRUE(m_node->ApplySkin(m_skin));
-    const MatriX4 bent = Translation(0, 1, 0) * QuarterTurnAboutZ();
+    const MatriX4 bent = TranslationMatrix(0, 1, 0) * QuarterTurnAboutZ();
     m_lower->SetRestMatrix(&bent);
     Frame();
     // Face (1, 3, 4) turned with the lower bone: its centre is now at
