@@ -507,8 +507,13 @@ bool CMeshNode::Clone(INode3D** out) {
         copy->m_materialPaths = m_materialPaths;
         copy->m_materialMap = m_materialMap;
         copy->SetMesh(m_mesh);
-        // The copy binds the skin once it hangs below its skeleton.
-        if (m_skin != nullptr) copy->SetSkin(m_skin);
+        // The copy binds the skin, bound here or still waiting in a skin
+        // node, once it hangs below its skeleton.
+        ISkin2* skin = m_skin;
+        for (INode3D* child : m_children)
+            if (auto* waiting = dynamic_cast<CSkinNode*>(child); waiting != nullptr && skin == nullptr)
+                skin = waiting->Skin();
+        if (skin != nullptr) copy->SetSkin(skin);
         // A mesh still on its way comes to the copy by a request of its own.
         if (m_mesh == nullptr && m_meshCallback != nullptr) copy->RequestMesh();
     }

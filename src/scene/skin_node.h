@@ -29,6 +29,8 @@ public:
     bool Save(IFile*) override { return false; }
 
     int Tries() const { return m_tries; }
+    // The skin waiting to be bound (borrowed).
+    ISkin2* Skin() const { return m_skin; }
 
 private:
     CMeshNode* m_meshNode;  // borrowed: the parent

@@ -201,6 +201,25 @@ TEST_F(MeshSkinningTest, TheSkinNodeBindsOnceTheSkeletonIsThereAndShowsTheNode) 
     EXPECT_EQ(m_node->GetChildren()->size(), 0u) << "the skin node left";
 }
 
+TEST_F(MeshSkinningTest, ACopyTakesTheSkinBoundOrStillWaiting) {
+    m_node->SetSkin(m_skin);  // waiting in its skin node
+    INode3D* waitingCopy = nullptr;
+    ASSERT_TRUE(m_node->Clone(&waitingCopy));
+    DC_CONTEXT dc;
+    m_skeleton->Update(&dc, 0);
+    INode3D* boundCopy = nullptr;
+    ASSERT_TRUE(m_node->Clone(&boundCopy));
+    for (INode3D* copy : {waitingCopy, boundCopy}) copy->SetParent(m_skeleton);
+    m_skeleton->Update(&dc, 0);
+    for (INode3D* copy : {waitingCopy, boundCopy}) {
+        auto* mesh = dynamic_cast<CMeshNode*>(copy);
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_TRUE(mesh->HasSkin());
+        EXPECT_TRUE(mesh->IsVisible());
+        EXPECT_EQ(mesh->Bones().size(), 2u);
+    }
+}
+
 TEST_F(MeshSkinningTest, ASkinNodeWaitsForTheMeshWithoutCountingTries) {
     auto* waiting = new CMeshNode(nullptr);
     waiting->SetSkeletonName("arm");
