@@ -43,7 +43,7 @@ bool CATBoneNode::SaveClassData(IFile* file) {
 
 bool CATBoneNode::LoadClassData(IFile* file) {
     MatriX4 bind;
-    if (!NodeDetail::ReadMatrix(file, &bind)) return false;
+    if (!ReadBoneMatrix(file, &bind)) return false;
     m_bind = bind;
     return true;
 }

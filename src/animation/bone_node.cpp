@@ -235,7 +235,7 @@ bool CBoneNode::SaveClassData(IFile* file) {
 
 bool CBoneNode::LoadClassData(IFile* file) {
     MatriX4 rest, third;
-    if (!NodeDetail::ReadMatrix(file, &rest) || !NodeDetail::ReadMatrix(file, &third)) return false;
+    if (!ReadBoneMatrix(file, &rest) || !ReadBoneMatrix(file, &third)) return false;
     m_rest = rest;
     m_pose = rest;
     m_third = third;

@@ -1,5 +1,7 @@
 #include "animation/bone_path_node.h"
 
+#include <cmath>
+
 #include "scene/node_base_impl.h"
 
 namespace Vexa {
@@ -14,6 +16,16 @@ std::string BuildBonePath(INode3D* node) {
         path = std::string(ancestor->Name()) + "/" + path;
     }
     return path;
+}
+
+bool ReadBoneMatrix(IFile* file, MatriX4* out) {
+    MatriX4 m;
+    if (!NodeDetail::ReadMatrix(file, &m)) return false;
+    const float* values = &m._11;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isfinite(values[i])) return false;
+    *out = m;
+    return true;
 }
 
 void CBonePathNode::SetParent(INode3D* parent) {

@@ -14,6 +14,10 @@ namespace Vexa {
 // joined by "/"; the skeleton's own name is not part of it.
 std::string BuildBonePath(INode3D* node);
 
+// Reads a matrix of a bone record: false when the bytes end first or a
+// number in it is none (a corrupt file must not place a bone at NaN).
+bool ReadBoneMatrix(IFile* file, MatriX4* out);
+
 class CBonePathNode : public CNodeBase<IBoneNode> {
 public:
     explicit CBonePathNode(ICore* core) : CNodeBase<IBoneNode>(core) {}

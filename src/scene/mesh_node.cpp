@@ -12,6 +12,7 @@
 #include "geometry/mesh_stream.h"
 #include "geometry/mesh_stream_cookor.h"
 #include "geometry/resource_callbacks.h"
+#include "geometry/skinning_program.h"
 #include "io/data_file_name.h"
 #include "io/dependence_helper.h"
 #include "io/file.h"
@@ -75,6 +76,7 @@ CMeshNode::~CMeshNode() {
     DropCallback(m_skinCallback);
     ReleaseStreams();
     ClearSkinning();
+    SafeRelease(m_skinProgram);
     SafeRelease(m_mesh);
     SafeRelease(m_skin);
     SafeRelease(m_renderQueue);
@@ -135,7 +137,11 @@ bool CMeshNode::Cull(int stamp) {
     if (!IsVisible() || m_mesh == nullptr) return true;
     INode3D* ghost = m_ghost != nullptr ? m_ghost : this;
     if (!ghost->TestVisible(CMeshOnUpdateFrustum::Current())) return true;
-    if (UpdateBoneMatrices()) Skin(1);
+    if (UpdateBoneMatrices()) {
+        // The device deforms what it draws; picking deforms when it asks.
+        if (UsesDeviceSkinning()) m_skinnedStale = true;
+        else Skin(1);
+    }
     if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Submit(this);
     return true;
 }
@@ -147,15 +153,44 @@ bool CMeshNode::Render(int pass) {
     device->PushMatrix();
     device->MultMatrix(&m_slot->object);
     device->SetState(kCullFace, 1);
-    // Streams may be shared with other nodes of the same mesh: each skinned
-    // node fills them with its own deformation just before it draws.
-    const bool skinned = HasSkinnedArrays();
+    m_drewOnDevice = UsesDeviceSkinning();
+    if (m_drewOnDevice) {
+        RestoreStreams();
+        m_skinProgram->Use();
+        m_skinProgram->SetMatrices("bones", m_boneBuffer);
+        const int indices = m_skinProgram->GetAttributeLocation("boneIndex");
+        const int weights = m_skinProgram->GetAttributeLocation("boneWeight");
+        device->SetAttributeBuffer(indices, m_boneIndexBuffer);
+        device->SetAttributeBuffer(weights, m_boneWeightBuffer);
+        DrawStreams(device, m_skinProgram);
+        device->SetAttributeBuffer(indices, nullptr);
+        device->SetAttributeBuffer(weights, nullptr);
+        device->EndProgram();
+    } else {
+        DrawStreams(device, nullptr);
+    }
+    device->SetState(kTexCoordArray, 0);
+    device->SetState(kNormalArray, 0);
+    device->SetState(kVertexArray, 0);
+    device->SetState(kCullFace, 0);
+    device->PopMatrix();
+    return true;
+}
+
+void CMeshNode::DrawStreams(I3Device* device, IProgram* program) {
+    // Deformed on the CPU, an indexed stream draws the node's own arrays
+    // (its buffers may be the mesh's own memory, and are shared with every
+    // node of the mesh); a dynamic stream, whose buffers are its own, is
+    // filled with the deformation just before it draws.
+    const bool deformed = program == nullptr && HasSkinnedArrays();
     for (CMeshStream* stream : m_streams) {
         IGeometryObject* geometry = stream->GetGeometry();
         if (geometry == nullptr) continue;
-        if (skinned) {
+        const bool fromArrays = deformed && stream->Indexed();
+        if (deformed && !fromArrays) {
             stream->WritePositions(m_skinned.data());
             stream->WriteNormals(m_skinnedNormals.data());
+            m_streamsDeformed = true;
         }
         if (IMaterial* material = stream->GetMaterial()) {
             material->MakeCurrent();
@@ -168,9 +203,15 @@ bool CMeshNode::Render(int pass) {
         IVertexBuffer* normals = geometry->GetBuffer(Semantic::Normals, 0);
         IVertexBuffer* texCoords = geometry->GetBuffer(Semantic::TexCoords, 0);
         device->SetState(kVertexArray, 1);
-        device->SetPositionBuffer(positions);
-        device->SetState(kNormalArray, normals != nullptr ? 1 : 0);
-        if (normals != nullptr) device->SetNormalBuffer(normals);
+        if (fromArrays) {
+            device->VertexArray(3, 0, m_skinned.data());
+            device->SetState(kNormalArray, m_skinnedNormals.empty() ? 0 : 1);
+            if (!m_skinnedNormals.empty()) device->NormalArray(0, m_skinnedNormals.data());
+        } else {
+            device->SetPositionBuffer(positions);
+            device->SetState(kNormalArray, normals != nullptr ? 1 : 0);
+            if (normals != nullptr) device->SetNormalBuffer(normals);
+        }
         device->SetState(kTexCoordArray, texCoords != nullptr ? 1 : 0);
         if (texCoords != nullptr) device->SetTexCoordBuffer(texCoords);
         if (IVertexBuffer* indices = geometry->GetBuffer(Semantic::Indices, 0))
@@ -178,12 +219,6 @@ bool CMeshNode::Render(int pass) {
         else
             device->DrawArrays(kTriangles, 0, positions->GetCount());
     }
-    device->SetState(kTexCoordArray, 0);
-    device->SetState(kNormalArray, 0);
-    device->SetState(kVertexArray, 0);
-    device->SetState(kCullFace, 0);
-    device->PopMatrix();
-    return true;
 }
 
 void CMeshNode::Notify(int code, int /*argument*/) {
@@ -200,6 +235,7 @@ INode3D* CMeshNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* f
     if (outHit == nullptr || from == nullptr || to == nullptr) return nullptr;
     outHit->w = FLT_MAX;
     INode3D* best = nullptr;
+    if (m_skinnedStale) Skin(1);
     // The box only rules out segments that never come near the mesh: one
     // that starts or ends inside it may reach a face without crossing the box.
     if ((flags & 1) != 0 && m_mesh != nullptr && (filter == nullptr || filter->Accept(this)) &&
@@ -297,13 +333,19 @@ void CMeshNode::SetSkin(ISkin2* skin) {
 
 // Skinning ----------------------------------------------------------------------------------
 
+void CMeshNode::RestoreStreams() {
+    if (!m_streamsDeformed) return;
+    for (CMeshStream* stream : m_streams) {
+        stream->WritePositions(nullptr);
+        stream->WriteNormals(nullptr);
+    }
+    m_streamsDeformed = false;
+}
+
 void CMeshNode::ClearSkinning() {
-    // Streams that showed this node's deformation show the mesh again.
-    if (!m_skinned.empty())
-        for (CMeshStream* stream : m_streams) {
-            stream->WritePositions(nullptr);
-            stream->WriteNormals(nullptr);
-        }
+    RestoreStreams();
+    ReleaseSkinningBuffers();
+    m_skinnedStale = false;
     for (INode3D* bone : m_bones) bone->Release();
     m_bones.clear();
     m_boneIndex.clear();
@@ -384,7 +426,67 @@ bool CMeshNode::ApplySkin(ISkin2* skin) {
         }
     }
     m_palette.assign(m_bones.size() + 1, MatriX4());
+    MakeSkinningBuffers();
     return true;
+}
+
+void CMeshNode::MakeSkinningBuffers() {
+    I3Device* device = GetDevice();
+    if (device == nullptr || !device->IsReady() || m_mesh == nullptr) return;
+    const size_t count = m_mesh->Handle()->positions.size();
+    if (count == 0 || m_palette.size() > size_t(kDeviceSkinningBones)) return;
+    // Vertices the skin does not name stay where they were bound.
+    std::vector<uint8_t> indices(count * VertexInfluences::kCount, 0);
+    std::vector<float> weights(count * VertexInfluences::kCount, 0.0f);
+    for (size_t v = 0; v < count; ++v) {
+        VertexInfluences influence;
+        if (v < m_influences.size()) {
+            influence = m_influences[v];
+        } else {
+            influence.bone[0] = static_cast<uint8_t>(m_bones.size());
+            influence.weight[0] = 1.0f;
+        }
+        for (int k = 0; k < VertexInfluences::kCount; ++k) {
+            indices[v * VertexInfluences::kCount + size_t(k)] = influence.bone[k];
+            weights[v * VertexInfluences::kCount + size_t(k)] = influence.weight[k];
+        }
+    }
+    m_boneBuffer = device->CreateVertexBuffer(2);
+    m_boneIndexBuffer = device->CreateVertexBuffer(2);
+    m_boneWeightBuffer = device->CreateVertexBuffer(2);
+    const bool made = m_boneBuffer != nullptr && m_boneIndexBuffer != nullptr && m_boneWeightBuffer != nullptr &&
+                      m_boneBuffer->Init(BufferType::Float, 16, int(m_palette.size()), BufferUsage::StaticDraw,
+                                         m_palette.data()) &&
+                      m_boneIndexBuffer->Init(BufferType::UnsignedByte, 4, int(count), BufferUsage::StaticDraw,
+                                              indices.data()) &&
+                      m_boneWeightBuffer->Init(BufferType::Float, 4, int(count), BufferUsage::StaticDraw, weights.data());
+    if (!made) ReleaseSkinningBuffers();
+}
+
+void CMeshNode::ReleaseSkinningBuffers() {
+    SafeRelease(m_boneBuffer);
+    SafeRelease(m_boneIndexBuffer);
+    SafeRelease(m_boneWeightBuffer);
+}
+
+void CMeshNode::SetDeviceSkinning(bool allowed) { m_deviceSkinning = allowed; }
+
+bool CMeshNode::UsesDeviceSkinning() {
+    if (!m_deviceSkinning || m_boneBuffer == nullptr || m_mesh == nullptr || m_streams.empty() ||
+        m_boneIndexBuffer->GetCount() != int(m_mesh->Handle()->positions.size()))
+        return false;
+    for (CMeshStream* stream : m_streams) {
+        if (!stream->Indexed()) return false;
+        // The program draws colours: textured materials skin on the CPU.
+        IMaterial* material = stream->GetMaterial();
+        const MaterialDescription* description = material != nullptr ? material->GetDescription() : nullptr;
+        if (description != nullptr && !description->maps[0].file.empty()) return false;
+    }
+    if (!m_programAsked) {
+        m_programAsked = true;
+        m_skinProgram = AcquireSkinningProgram(m_core, GetDevice());
+    }
+    return m_skinProgram != nullptr;
 }
 
 bool CMeshNode::SetBoneNode(const char* boneName, INode3D* node) {
@@ -412,6 +514,10 @@ bool CMeshNode::UpdateBoneMatrices() {
     const MatriX4 toObject = inverse;
     for (size_t i = 0; i < m_bones.size(); ++i) m_palette[i] = toObject * m_bones[i]->GetNodeTM() * m_initObjectTM;
     m_palette.back() = MatriX4();
+    if (m_boneBuffer != nullptr) {
+        if (void* data = m_boneBuffer->Lock()) std::memcpy(data, m_palette.data(), m_palette.size() * sizeof(MatriX4));
+        m_boneBuffer->Unlock();
+    }
     return true;
 }
 
@@ -434,6 +540,7 @@ void CMeshNode::Skin(int flags) {
     m_skinned.resize(count);
     const bool normals = mesh->normals.size() == count;
     m_skinnedNormals.resize(normals ? count : 0);
+    m_skinnedStale = false;
     SkinVertices(m_palette.data(), m_influences.data(), mesh->positions.data(),
                  normals ? mesh->normals.data() : nullptr, count, m_skinned.data(),
                  normals ? m_skinnedNormals.data() : nullptr);

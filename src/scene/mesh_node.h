@@ -7,8 +7,11 @@
 // matrix; the XML element names its mesh file, skeleton and materials.
 // A skin binds the node to the skeleton it names among its ancestors (the
 // node holds one reference to each bone node it found); from then on every
-// cull computes the bone matrices and deforms the positions and normals,
-// which the streams receive just before the node draws.
+// cull computes the bone matrices. Meshes with static streams whose
+// material has no texture skin on the device (the skinning program of the
+// system package, a palette of at most 64 matrices); every other mesh is
+// deformed on the CPU and its streams receive the deformed positions and
+// normals just before the node draws. Picking deforms on the CPU either way.
 
 #include <map>
 #include <string>
@@ -23,6 +26,7 @@ namespace Vexa {
 class CAABB;
 class CMeshStream;
 class CResourceCallback;
+class IProgram;
 class ISkeletonNode;
 
 class CMeshNode : public CNodeBase<IMeshNode> {
@@ -94,6 +98,12 @@ public:
     // Cooking usage of the streams: 0 engine memory, 35044 or 35048.
     virtual void SetBufferUsage(int usage) { m_usage = usage; }
 
+    // Whether the node may skin on the device when it can (true at
+    // construction); false always skins on the CPU.
+    virtual void SetDeviceSkinning(bool allowed);
+    // Whether the last draw skinned on the device.
+    bool SkinnedOnDevice() const { return m_drewOnDevice; }
+
     // The index of the bone node named as the part of name after its last
     // "/"; -1 without a skeleton or such a bone.
     virtual int FindBone(const char* name);
@@ -131,6 +141,16 @@ private:
     ISkeletonNode* FindSkeleton();
     // Whether the deformed arrays match the mesh.
     bool HasSkinnedArrays() const;
+    // The device buffers of the skin: bone matrices, and per vertex the
+    // bone indices and weights; none without a ready device.
+    void MakeSkinningBuffers();
+    void ReleaseSkinningBuffers();
+    // Whether this draw skins on the device (asks for the program once).
+    bool UsesDeviceSkinning();
+    // Streams that hold a deformation show the rest pose again.
+    void RestoreStreams();
+    // Draws the streams; with program, skinned on the device.
+    void DrawStreams(I3Device* device, IProgram* program);
     // Streams shared from the mesh's reference list, else cooked.
     void MakeStreams();
     void SyncWorldBox();
@@ -163,6 +183,15 @@ private:
     std::vector<MatriX4> m_palette;        // per bone, then the identity
     std::vector<Vector3> m_skinned;        // deformed positions
     std::vector<Vector3> m_skinnedNormals;
+    bool m_skinnedStale = false;           // the deformed arrays lag the bone matrices
+    bool m_streamsDeformed = false;        // the streams hold this node's deformation
+    bool m_deviceSkinning = true;
+    bool m_drewOnDevice = false;
+    bool m_programAsked = false;
+    IVertexBuffer* m_boneBuffer = nullptr;        // one reference: 16 floats per bone
+    IVertexBuffer* m_boneIndexBuffer = nullptr;   // one reference: 4 bytes per vertex
+    IVertexBuffer* m_boneWeightBuffer = nullptr;  // one reference: 4 floats per vertex
+    IProgram* m_skinProgram = nullptr;            // one reference
     IMesh* m_mesh = nullptr;               // one reference
     uint8_t m_ready = 1;
     uint8_t m_second = 0;

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "animation/at_bone_node.h"
@@ -241,6 +242,43 @@ TEST_F(MeshSkinningTest, ASkinNodeWaitsForTheMeshWithoutCountingTries) {
     for (int i = 0; i < 11; ++i) m_skeleton->Update(&dc, 0);
     EXPECT_EQ(lost->GetChildren()->size(), 0u);
     EXPECT_FALSE(lost->IsVisible());
+}
+
+TEST(MeshSkinning, BonesPastWhatAByteAddressesAreLeftOutAndTheirVerticesStayBound) {
+    auto* skeleton = new CSkeletonNode(nullptr);
+    skeleton->SetName("crowd");
+    auto* skin = new CSkin();
+    for (int b = 0; b < 300; ++b) {
+        auto* bone = new CBoneNode(nullptr);
+        bone->SetName(("b" + std::to_string(b)).c_str());
+        const MatriX4 rest = TranslationMatrix(0, 0, 1);
+        bone->SetRestMatrix(&rest);
+        bone->SetParent(skeleton);
+        skin->boneNames.push_back(bone->Name());
+    }
+    skin->influences = {{{"b299", 1.0f}}, {{"b10", 1.0f}}, {{"b299", 0.5f}, {"b0", 0.5f}}};
+    auto* mesh = new CMesh();
+    mesh->positions = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    auto* node = new CMeshNode(nullptr);
+    node->SetSkeletonName("crowd");
+    node->SetParent(skeleton);
+    node->SetMesh(mesh);
+    ASSERT_TRUE(node->ApplySkin(skin));
+    EXPECT_EQ(node->Bones().size(), 255u);
+    EXPECT_EQ(node->BoneMatrices().size(), 256u);
+    DC_CONTEXT dc;
+    skeleton->Update(&dc, 0);
+    ASSERT_TRUE(node->UpdateBoneMatrices());
+    node->Skin(1);
+    const std::vector<Vector3>& out = node->SkinnedPositions();
+    for (const VertexInfluences& v : node->Influences())
+        for (uint8_t bone : v.bone) EXPECT_LT(bone, node->BoneMatrices().size()) << "every index within the palette";
+    EXPECT_TRUE(Near(out[0], Vector3(1, 0, 0))) << "its only bone did not bind: it stays";
+    EXPECT_TRUE(Near(out[1], Vector3(2, 0, 1))) << "moved by b10";
+    EXPECT_TRUE(Near(out[2], Vector3(1.5f, 0, 0.5f))) << "half of it moved by b0";
+    skeleton->Release();
+    mesh->Release();
+    skin->Release();
 }
 
 // The kernel against the plain per-influence sum over random palettes,

@@ -3,10 +3,12 @@
 // stands straight, a second later it is bent, and the two pictures differ
 // where it bends and agree where it does not. Both are compared with the
 // checked-in pictures (VEXA_UPDATE_PICTURES=1 writes them anew; look at
-// them before checking them in).
+// them before checking them in). Static streams skin on the device: the
+// same pose skinned on the CPU must draw the same picture.
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "device/device_fixture.h"
 #include "geometry/mesh.h"
@@ -97,7 +99,7 @@ TEST_F(SkinnedArmImageTest, EveryCookingDrawsTheArmStraightThenBentAndMatchesThe
         mesh->flags = cooking.MeshFlags();
         node->SetBufferUsage(cooking.usage);
         node->SetMesh(mesh);
-        mesh->Release();
+        const std::vector<Vector3> rest = mesh->positions;
 
         ASSERT_TRUE(skeleton->PlayAnimation("bend"));
         Frame(0);
@@ -114,8 +116,26 @@ TEST_F(SkinnedArmImageTest, EveryCookingDrawsTheArmStraightThenBentAndMatchesThe
         for (const Picture* picture : {&straight, &bent})
             EXPECT_TRUE(Lit(*picture, Vector3(0, 0.3f, 0))) << "the root of the arm stays";
         EXPECT_GT(TestKit::DifferentPixels(straight, bent, 24), 2000);
+        // Static streams over a material without texture skin on the
+        // device; dynamic ones on the CPU.
+        EXPECT_EQ(node->SkinnedOnDevice(), !cooking.dynamic);
         TestKit::CompareWithReference("straight.png", "arm_straight.png");
         TestKit::CompareWithReference("bent.png", "arm_bent.png");
+
+        // The same pose skinned on the CPU draws the same picture, up to
+        // the odd pixel at an edge.
+        node->SetDeviceSkinning(false);
+        Frame(0);
+        const Picture onCpu = Shot("cpu.png");
+        EXPECT_FALSE(node->SkinnedOnDevice());
+        EXPECT_LE(TestKit::DifferentPixels(onCpu, bent, 24), kWidth * kHeight / 2000);
+        EXPECT_TRUE(mesh->positions == rest) << "the shared mesh keeps its rest positions";
+        EXPECT_GT(TestKit::DifferentPixels(onCpu, straight, 24), 2000);
+        // Back on the device the streams show the rest pose again.
+        node->SetDeviceSkinning(true);
+        Frame(0);
+        EXPECT_LE(TestKit::DifferentPixels(Shot("gpu.png"), bent, 24), kWidth * kHeight / 2000);
+        mesh->Release();
     }
     skeleton->SetParent(nullptr);
     archive->Release();
