@@ -16,6 +16,8 @@
 #include "io/file.h"
 #include "support/quiet_core.h"
 #include "support/test_support.h"
+#include "vexa/class_ids.h"
+#include "vexa/factory_manager.h"
 
 namespace Vexa {
 namespace {
@@ -67,6 +69,24 @@ protected:
     CSkeletonNode* m_skeleton = nullptr;
     std::vector<CBoneNode*> m_bones;  // held by the tree
 };
+
+TEST_F(SkeletonNodeTest, TheNodeFactoryMakesEverySkeletonAndBoneClass) {
+    const struct {
+        int id;
+        bool skeleton, bone;
+    } classes[] = {{ClassId::SkeletonNode, true, false}, {ClassId::SkeletonNode2, true, false},
+                   {ClassId::BoneNode, false, true},     {ClassId::ATBoneNode, false, true},
+                   {ClassId::CallbackBoneNode, false, true}};
+    for (const auto& c : classes) {
+        IUnknow* made = nullptr;
+        IUnknow* noData = nullptr;
+        ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, c.id, &noData), 0) << c.id;
+        EXPECT_EQ(made->ClassID(), c.id);
+        EXPECT_EQ(dynamic_cast<ISkeletonNode*>(made) != nullptr, c.skeleton) << c.id;
+        EXPECT_EQ(dynamic_cast<IBoneNode*>(made) != nullptr, c.bone) << c.id;
+        made->Release();
+    }
+}
 
 TEST_F(SkeletonNodeTest, SpeedIsKeptBetweenMinusThreeAndThree) {
     const struct {
