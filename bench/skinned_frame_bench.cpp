@@ -61,7 +61,8 @@ bool MakeCharacters() {
     first->SetParent(g_core->GetRoot(0));
     first->PlayAnimation("bend");
     DC_CONTEXT still;
-    for (int i = 0; i < 2; ++i) {
+    auto* skin = dynamic_cast<CMeshNode*>(first->GetChild("arm_skin"));
+    for (int i = 0; i < 200 && !(skin != nullptr && skin->HasSkin() && !first->GetAnimation()->empty()); ++i) {
         g_core->GetRoot(0)->Update(&still, 0);
         g_core->GetWindow()->Update();
     }

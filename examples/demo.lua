@@ -129,18 +129,31 @@ local function armFrame(seconds)
   core:GetRoot(0):Update(dc, 0)
   window:Update()
 end
--- The mesh and skin files arrive with the first frame, the skin binds with
--- the second; the clip file likewise arrives with the frame after asking.
-armFrame(0)
+-- The mesh and skin files arrive with the frames (as many as a frame's
+-- loading time allows), the skin binds with the next update; the clip
+-- files likewise arrive with a frame after asking.
+local skin = ToIMeshNode(arm:GetChild("arm_skin"))
+for _ = 1, 100 do
+  if skin:IsVisible() and skin:GetMesh() then break end
+  armFrame(0)
+end
 armFrame(0)
 assert(window:SaveScreenshot("out/arm_rest.png"), "screenshot")
 arm:PlayAnimation("bend")
+for _ = 1, 100 do
+  if #arm:GetAnimation() > 0 then break end
+  armFrame(0)
+end
 for _ = 1, 10 do armFrame(0.1) end
 assert(window:SaveScreenshot("out/arm_bent.png"), "screenshot")
 local twist = RuntimeAnimationDesc()
 twist.nFlags = 1 -- cycles given; blend-in, blend-out, rate and weight by default
 twist.nCycles = -1
 arm:MixAnimation("twist", twist)
+for _ = 1, 100 do
+  if #arm:GetAnimation() > 1 then break end
+  armFrame(0)
+end
 for _ = 1, 8 do armFrame(0.1) end
 assert(window:SaveScreenshot("out/arm_twist.png"), "screenshot")
 local tip = arm:GetChild("bone2"):GetNodeTM()

@@ -81,11 +81,11 @@ TEST_F(SkinnedArmImageTest, EveryCookingDrawsTheArmStraightThenBentAndMatchesThe
     skeleton->SetParent(m_core->GetRoot(0));
     auto* node = dynamic_cast<CMeshNode*>(skeleton->GetChild("arm_skin"));
     ASSERT_NE(node, nullptr);
-    // The mesh and skin files arrive with the first frame, the skin binds
-    // with the second; the clip file likewise arrives with a frame.
+    // The mesh, skin and clip files arrive with the frames, as many as a
+    // frame's loading time allows; the skin binds with the next update.
     skeleton->PlayAnimation("bend");
-    Frame(0);
-    Frame(0);
+    for (int i = 0; i < 200 && !(node->HasSkin() && node->IsVisible() && !skeleton->GetAnimation()->empty()); ++i)
+        Frame(0);
     ASSERT_TRUE(node->HasSkin());
     ASSERT_EQ(skeleton->GetAnimation()->size(), 1u);
 

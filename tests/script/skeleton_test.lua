@@ -21,6 +21,16 @@ local function step(seconds)
   window:Update()
 end
 
+-- Frames without time until done() holds: the resource manager loads files
+-- with the frames, as many as the frame's loading time allows.
+local function settle(done)
+  for _ = 1, 200 do
+    if done() then return true end
+    step(0)
+  end
+  return done()
+end
+
 t.case("the arm plays a clip by name, mixes another in and its skin binds", function()
   local archive = assert(logic:CreateArchive("scene/arm.bin"), "archive")
   local skeleton = ToISkeletonNode(archive:GetNode())
@@ -28,10 +38,11 @@ t.case("the arm plays a clip by name, mixes another in and its skin binds", func
   skeleton:SetParent(core:GetRoot(0))
   t.eq(skeleton:PlayAnimation("walk"), false, "no such clip")
   t.eq(#skeleton:GetAnimation(), 0, "nothing loaded")
-  -- The clip file is read with the next frame; the mix happens then.
+  -- The clip file is read with a later frame; the mix happens then. The
+  -- mesh and skin files likewise, and the skin binds with the next update.
   skeleton:PlayAnimation("bend")
-  step(0)
-  t.eq(#skeleton:GetAnimation(), 1, "bend loaded")
+  local skin = ToIMeshNode(skeleton:GetChild("arm_skin"))
+  t.eq(settle(function() return #skeleton:GetAnimation() == 1 and skin:IsVisible() end), true, "loaded and bound")
   local lower = ToIBoneNode(skeleton:GetChild("bone2"))
   t.truthy(lower ~= nil, "bone2 is a bone")
   local running = lower:GetRuntimeAnimation()
@@ -39,10 +50,8 @@ t.case("the arm plays a clip by name, mixes another in and its skin binds", func
   t.eq(running[1]:GetCycles(), -1, "played for ever")
   t.near(running[1]:GetData():GetDistance(), 0, 1e-6, "the bone turns in place")
 
-  local skin = ToIMeshNode(skeleton:GetChild("arm_skin"))
   t.truthy(skin:GetMesh() ~= nil, "the mesh arrived")
   step(0.5)
-  t.eq(skin:IsVisible(), true, "the skin bound and the node shows again")
   local tip = skeleton:GetChild("bone2"):GetNodeTM()
   t.truthy(tip._14 < -0.3, "half-way through the bend the tip leans to -x: " .. tip._14)
 
@@ -52,6 +61,7 @@ t.case("the arm plays a clip by name, mixes another in and its skin binds", func
   desc.fWeight = 0.5
   desc.nCycles = 1
   skeleton:MixAnimation("twist", desc)
+  t.eq(settle(function() return #skeleton:GetAnimation() == 2 end), true, "twist loaded")
   step(0.05)
   running = lower:GetRuntimeAnimation()
   t.eq(#running, 2, "twist mixed in beside bend")
