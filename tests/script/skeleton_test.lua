@@ -60,7 +60,15 @@ t.case("the arm plays a clip by name, mixes another in and its skin binds", func
   desc.fRate = 2
   desc.fWeight = 0.5
   desc.nCycles = 1
+  local adapter = logic:CreateClass(30000)
+  local updates, ended = 0, 0
+  ToAnimationCallback(adapter):Set({
+    OnUpdate = function(self, time) updates = updates + 1; return 0 end,
+    OnExit = function(self) ended = ended + 1 end,
+  })
+  desc.pCallback = ToIAnimationCallback(adapter)
   skeleton:MixAnimation("twist", desc)
+  adapter:Release() -- the request's copy and the runtime animations hold it
   t.eq(settle(function() return #skeleton:GetAnimation() == 2 end), true, "twist loaded")
   step(0.05)
   running = lower:GetRuntimeAnimation()
@@ -70,6 +78,8 @@ t.case("the arm plays a clip by name, mixes another in and its skin binds", func
   t.near(running[2]:GetWeight(), 0.5, 1e-6, "and weight")
   for _ = 1, 40 do step(0.05) end
   t.eq(#lower:GetRuntimeAnimation(), 0, "bend blended out and twist played its one cycle")
+  t.truthy(updates > 40, "the request's callback heard every update of every bone: " .. updates)
+  t.eq(ended, 1, "and ended with the last runtime animation that held it")
   t.eq(skeleton:MixAnimation("nothing", desc), false, "a name that is neither loaded nor indexed")
 
   skeleton:SetParent(nil)
