@@ -19,6 +19,7 @@
 #include "platform/library.h"
 #include "scene/mesh_node.h"
 #include "skinned_arm.h"
+#include "../tests/support/aim_camera.h"
 #include "support/ratio_reporter.h"
 #include "vexa/archive.h"
 #include "vexa/camera.h"
@@ -92,14 +93,7 @@ bool MakeCharacters() {
         std::fprintf(stderr, "only %d of %d characters bound their skins\n", bound, kCharacters);
         return false;
     }
-    ICamera* camera = g_core->GetCamera(0);
-    const Vector3 eye(0, 8, 12), target(0, -2, -7), up(0, 1, 0);
-    camera->Create(&eye, &target, &up);
-    camera->Perspective(true);
-    camera->SetFOV(45.0f);
-    camera->SetAspect(640.0f / 480.0f);
-    camera->SetNear(1.0f);
-    camera->SetFar(100.0f);
+    TestKit::AimCamera(g_core->GetCamera(0), Vector3(0, 8, 12), Vector3(0, -2, -7));
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/core.h"
 #include "device/drawable_test_node.h"
+#include "support/aim_camera.h"
 #include "support/test_support.h"
 #include "vexa/camera.h"
 #include "vexa/device.h"
@@ -74,16 +75,7 @@ protected:
 
     // A perspective camera at eye looking at target (up +Y), 45 degrees
     // high, for the window's 640x480 frames, seeing from 1 to 100.
-    void AimCamera(const Vector3& eye, const Vector3& target) {
-        ICamera* camera = m_core->GetCamera(0);
-        const Vector3 up(0, 1, 0);
-        camera->Create(&eye, &target, &up);
-        camera->Perspective(true);
-        camera->SetFOV(45.0f);
-        camera->SetAspect(640.0f / 480.0f);
-        camera->SetNear(1.0f);
-        camera->SetFar(100.0f);
-    }
+    void AimCamera(const Vector3& eye, const Vector3& target) { TestKit::AimCamera(m_core->GetCamera(0), eye, target); }
     // The pixel of a 640x480 frame (origin top left) a world point lands
     // on through the camera.
     void Project(const Vector3& p, int* x, int* y) {
