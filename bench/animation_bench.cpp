@@ -103,24 +103,29 @@ void BM_EngineSampleAndMix(benchmark::State& state) {
     for (CBoneAnimation* clip : clips) clip->Release();
 }
 
-// The same work over flat arrays: per bone, three key lookups and slerps,
-// the mix, the pose matrix and the product with the parent's.
+// The same work over flat arrays: per bone and clip a key lookup (each
+// clip keeps its own time, as each runtime animation does) and a slerp,
+// then the mix, the pose matrix and the product with the parent's.
+Keyframe PlainSample(int clip, int bone, float time) {
+    const float x = time / kDuration * float(kKeys - 1);
+    const float whole = std::floor(x);
+    const int at = int(std::fmod(whole, float(kKeys))), next = (at + 1) % kKeys;
+    return KeyOf(clip, bone, at).Slerp(&KeyOf(clip, bone, next), x - whole);
+}
+
 void BM_PlainSampleAndMix(benchmark::State& state) {
     MakeKeys();
     std::vector<MatriX4> node(kBones), object(kBones);
     const MatriX4 local = TranslationMatrix(0, 1, 0);
-    float time = 0.0f;
+    float times[kClips] = {};
+    float total = 0.0f;
+    for (float w : kWeights) total += w;
     for (auto _ : state) {
-        time = std::fmod(time + kFrame, kDuration);
-        const float x = time / kDuration * float(kKeys - 1);
-        const int at = int(std::floor(x)) % kKeys, next = (at + 1) % kKeys;
-        const float fraction = x - std::floor(x);
-        float total = 0.0f;
-        for (float w : kWeights) total += w;
+        for (float& time : times) time = std::fmod(time + kFrame, kDuration);
         for (int b = 0; b < kBones; ++b) {
-            Keyframe value = KeyOf(0, b, at).Slerp(&KeyOf(0, b, next), fraction);
+            Keyframe value = PlainSample(0, b, times[0]);
             for (int c = 1; c < kClips; ++c) {
-                const Keyframe sample = KeyOf(c, b, at).Slerp(&KeyOf(c, b, next), fraction);
+                const Keyframe sample = PlainSample(c, b, times[c]);
                 value = value.Slerp(&sample, kWeights[c] / total);
             }
             const MatriX4 parent = ParentOf(b) < 0 ? MatriX4() : node[size_t(ParentOf(b))];
