@@ -139,8 +139,12 @@ bool CMeshNode::Cull(int stamp) {
     if (!ghost->TestVisible(CMeshOnUpdateFrustum::Current())) return true;
     if (UpdateBoneMatrices()) {
         // The device deforms what it draws; picking deforms when it asks.
-        if (UsesDeviceSkinning()) m_skinnedStale = true;
-        else Skin(1);
+        if (UsesDeviceSkinning()) {
+            m_skinnedStale = true;
+            BoundDeviceSkin();
+        } else {
+            Skin(1);
+        }
     }
     if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Submit(this);
     return true;
@@ -451,6 +455,12 @@ void CMeshNode::MakeSkinningBuffers() {
             weights[v * VertexInfluences::kCount + size_t(k)] = influence.weight[k];
         }
     }
+    const std::vector<Vector3>& positions = m_mesh->Handle()->positions;
+    m_restMin = m_restMax = positions[0];
+    for (const Vector3& p : positions) {
+        m_restMin = Vector3(std::min(m_restMin.x, p.x), std::min(m_restMin.y, p.y), std::min(m_restMin.z, p.z));
+        m_restMax = Vector3(std::max(m_restMax.x, p.x), std::max(m_restMax.y, p.y), std::max(m_restMax.z, p.z));
+    }
     m_boneBuffer = device->CreateVertexBuffer(2);
     m_boneIndexBuffer = device->CreateVertexBuffer(2);
     m_boneWeightBuffer = device->CreateVertexBuffer(2);
@@ -461,6 +471,22 @@ void CMeshNode::MakeSkinningBuffers() {
                                               indices.data()) &&
                       m_boneWeightBuffer->Init(BufferType::Float, 4, int(count), BufferUsage::StaticDraw, weights.data());
     if (!made) ReleaseSkinningBuffers();
+}
+
+void CMeshNode::BoundDeviceSkin() {
+    // A vertex lies within the boxes its bones carry the rest box to (its
+    // weights are a blend of them): their union bounds the deformed mesh.
+    Vector3 min(FLT_MAX, FLT_MAX, FLT_MAX), max(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (const MatriX4& m : m_palette)
+        for (int c = 0; c < 8; ++c) {
+            const Vector3 corner((c & 1) ? m_restMax.x : m_restMin.x, (c & 2) ? m_restMax.y : m_restMin.y,
+                                 (c & 4) ? m_restMax.z : m_restMin.z);
+            const Vector3 p = TransformCoord(corner, m);
+            min = Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+            max = Vector3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+        }
+    SetBox(min, max);
+    SyncWorldBox();
 }
 
 void CMeshNode::ReleaseSkinningBuffers() {

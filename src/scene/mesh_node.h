@@ -145,6 +145,9 @@ private:
     // bone indices and weights; none without a ready device.
     void MakeSkinningBuffers();
     void ReleaseSkinningBuffers();
+    // The node's box while the device deforms the mesh: the rest box
+    // carried by every bone matrix.
+    void BoundDeviceSkin();
     // Whether this draw skins on the device (asks for the program once).
     bool UsesDeviceSkinning();
     // Streams that hold a deformation show the rest pose again.
@@ -188,6 +191,7 @@ private:
     bool m_deviceSkinning = true;
     bool m_drewOnDevice = false;
     bool m_programAsked = false;
+    Vector3 m_restMin, m_restMax;          // the box of the mesh the device skins
     IVertexBuffer* m_boneBuffer = nullptr;        // one reference: 16 floats per bone
     IVertexBuffer* m_boneIndexBuffer = nullptr;   // one reference: 4 bytes per vertex
     IVertexBuffer* m_boneWeightBuffer = nullptr;  // one reference: 4 floats per vertex

@@ -15,6 +15,7 @@
 #include "io/file.h"
 #include "scene/mesh_node.h"
 #include "skinned_arm.h"
+#include "vexa/aabb.h"
 #include "vexa/archive.h"
 #include "vexa/camera.h"
 #include "vexa/requests.h"
@@ -109,6 +110,10 @@ TEST_F(SkinnedArmImageTest, EveryCookingDrawsTheArmStraightThenBentAndMatchesThe
 
         // Three bones of one unit: the tip stands at y = 3; bent, the last
         // bone lies around (-1.6, 1.47).
+        // Culled by its box: the box follows the bend (on the device too).
+        const Vector3 boxMin = node->GetWorldAABB()->GetMinAfterTM(), boxMax = node->GetWorldAABB()->GetMaxAfterTM();
+        EXPECT_LT(boxMin.x, -2.0f) << "the box reaches the bent tip at x = -2.1";
+        EXPECT_GT(boxMax.y, 1.4f);
         EXPECT_TRUE(Lit(straight, Vector3(0, 2.8f, 0))) << "the straight arm reaches up to its tip";
         EXPECT_FALSE(Lit(bent, Vector3(0, 2.8f, 0))) << "the bent arm's tip has left";
         EXPECT_TRUE(Lit(bent, Vector3(-1.6f, 1.47f, 0))) << "its last bone is over to the left";
