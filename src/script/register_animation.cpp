@@ -3,7 +3,8 @@
 // and tracks, bone nodes, callback bones and skeletons, with the casts
 // ToISkeletonNode, ToIBoneNode and ToCallbackBone. BoneNode derives from
 // IBoneNode in scripts: the binding hands a bone to scripts as its most
-// derived class, which must answer the bone methods.
+// derived class, which must answer the bone methods. IBoneAnimation answers
+// GetDesc, so that scripts can read a clip's rate and duration.
 
 #include <luabind/luabind.hpp>
 
@@ -21,20 +22,21 @@ namespace Vexa::Script {
 
 namespace {
 
-luabind::object RuntimeAnimationTable(IBoneNode* bone, lua_State* L) {
-    return ListTable<IRuntimeBoneAnimation>(L, bone->GetRuntimeAnimation());
+// Taken by reference: luabind refuses a nil self for a reference.
+luabind::object RuntimeAnimationTable(IBoneNode& bone, lua_State* L) {
+    return ListTable<IRuntimeBoneAnimation>(L, bone.GetRuntimeAnimation());
 }
 
-luabind::object AnimationTable(ISkeletonNode* skeleton, lua_State* L) {
-    return ListTable<IBoneAnimation>(L, skeleton->GetAnimation());
+luabind::object AnimationTable(ISkeletonNode& skeleton, lua_State* L) {
+    return ListTable<IBoneAnimation>(L, skeleton.GetAnimation());
 }
 
-bool MixByName(ISkeletonNode* skeleton, const char* name, RuntimeAnimationDesc* desc) {
-    return skeleton->MixAnimation(name, desc);
+bool MixByName(ISkeletonNode& skeleton, const char* name, RuntimeAnimationDesc* desc) {
+    return skeleton.MixAnimation(name, desc);
 }
 
-void MixClip(ISkeletonNode* skeleton, IBoneAnimation* animation, RuntimeAnimationDesc* desc) {
-    skeleton->MixAnimation(animation, desc);
+void MixClip(ISkeletonNode& skeleton, IBoneAnimation* animation, RuntimeAnimationDesc* desc) {
+    skeleton.MixAnimation(animation, desc);
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ luabind::scope RegisterAnimation() {
            class_<IBoneAnimationDesc, IDataSL>("IBoneAnimationDesc")
                .def("GetRate", &IBoneAnimationDesc::GetRate)
                .def("GetDuration", &IBoneAnimationDesc::GetDuration),
-           class_<IBoneAnimation, IDataSL>("IBoneAnimation"),
+           class_<IBoneAnimation, IDataSL>("IBoneAnimation").def("GetDesc", &IBoneAnimation::GetDesc),
            class_<IBoneNode, INode3D>("IBoneNode")
                .def("GetRuntimeAnimation", &RuntimeAnimationTable),
            class_<CBoneNode, IBoneNode>("BoneNode"),

@@ -51,10 +51,18 @@ local buildLib = assert(t.buildLib, "VEXA_BUILD_LIB is not set")
 -- are copies in this scratch folder, never the originals.
 -- The walk's own calls may truncate them (a file opened with Truncate), so
 -- every set of objects starts from fresh copies.
-os.execute("rm -rf walk_dir walk.bin scene && mkdir -p media scene")
+os.execute("rm -rf walk_dir walk.bin scene arm && mkdir -p media scene")
 assert(os.execute(buildLib .. "/../bin/vexa_mesh box media/box.mesh 1 2 3 --material=null@material > /dev/null") == 0,
   "vexa_mesh made no mesh")
+-- The skinned arm: a skeleton scene with its mesh, skin and two clips.
+assert(os.execute(buildLib .. "/../bin/vexa_mesh arm arm/arm.bin > /dev/null") == 0, "vexa_mesh made no arm")
 local fixtures = {
+  ["arm/arm.bin"] = t.readFile("arm/arm.bin"),
+  ["arm/arm.bin.xml"] = t.readFile("arm/arm.bin.xml"),
+  ["arm/media/arm.mesh"] = t.readFile("arm/media/arm.mesh"),
+  ["arm/media/arm.skin"] = t.readFile("arm/media/arm.skin"),
+  ["arm/media/arm.animation/bend.arm.animation"] = t.readFile("arm/media/arm.animation/bend.arm.animation"),
+  ["arm/media/arm.animation/twist.arm.animation"] = t.readFile("arm/media/arm.animation/twist.arm.animation"),
   ["colors.png"] = t.readFile(data .. "/device/colors.png"),
   ["stone_material.xml"] = t.readFile(data .. "/xml/stone_material.xml"),
   ["media/box.mesh"] = t.readFile("media/box.mesh"),
@@ -469,6 +477,35 @@ local function buildPool(phase, keptCore)
       local lamp = ToILightNode(logic:CreateClass(209))
       lamp:SetLight(CLight())
       adopt(pool, lamp)
+    end
+    do
+      -- The arm's skeleton playing a clip: its bones hand out runtime
+      -- animations, and those their clip data.
+      local archive = logic:CreateArchive("arm/arm.bin")
+      local skeleton = archive and ToISkeletonNode(archive:GetNode())
+      if skeleton then
+        -- Loaded at once: the clip must be there before the walk starts.
+        local manager = GetCore():GetResourceManager()
+        local was = manager:SetSynchronous(1)
+        skeleton:PlayAnimation("bend")
+        manager:SetSynchronous(was)
+        for _ = 1, 20 do
+          GetCore():GetResourceManager():Update()
+          skeleton:Update(DC_CONTEXT(), 0)
+          if #skeleton:GetAnimation() > 0 then break end
+        end
+        -- The skeleton, its clips and its first bone by name: the pool may
+        -- hold objects of those classes already, which harvesting keeps.
+        add(pool, skeleton, true)
+        for _, clip in ipairs(skeleton:GetAnimation()) do add(pool, clip, true) end
+        for _, child in ipairs(skeleton:GetChildren()) do
+          if ToIBoneNode(child) then
+            add(pool, child, true)
+            break
+          end
+        end
+      end
+      adopt(pool, archive)
     end
     adopt(pool, logic:CreateArchive(made.scene or "walk.bin"))
     adopt(pool, logic:CreatePackage(3, "", ""))
