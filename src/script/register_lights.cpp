@@ -17,26 +17,29 @@ namespace Vexa::Script {
 
 namespace {
 
-// The light's name list: include or exclude, as listMode says.
-void AddName(LLight* record, const char* name) {
-    if (name != nullptr) record->names.emplace_back(name);
-}
-void ClearNames(LLight* record) { record->names.clear(); }
-int GetNameCount(LLight* record) { return static_cast<int>(record->names.size()); }
-int GetScissor(const LLight* record) { return record->scissor; }
-void SetScissor(LLight* record, int on) { record->scissor = on != 0 ? 1 : 0; }
-int GetOptionByte(const LLight* record) { return record->option; }
-void SetOptionByte(LLight* record, int on) { record->option = on != 0 ? 1 : 0; }
+// The methods below take their object by reference: luabind refuses a nil
+// self for a reference, where a pointer would reach them as null.
 
-ILight* GetNodeLight(ILightNode* node) {
-    auto* lightNode = dynamic_cast<CLightNode*>(node);
+// The light's name list: include or exclude, as listMode says.
+void AddName(LLight& record, const char* name) {
+    if (name != nullptr) record.names.emplace_back(name);
+}
+void ClearNames(LLight& record) { record.names.clear(); }
+int GetNameCount(LLight& record) { return static_cast<int>(record.names.size()); }
+int GetScissor(const LLight& record) { return record.scissor; }
+void SetScissor(LLight& record, int on) { record.scissor = on != 0 ? 1 : 0; }
+int GetOptionByte(const LLight& record) { return record.option; }
+void SetOptionByte(LLight& record, int on) { record.option = on != 0 ? 1 : 0; }
+
+ILight* GetNodeLight(ILightNode& node) {
+    auto* lightNode = dynamic_cast<CLightNode*>(&node);
     return lightNode != nullptr ? lightNode->GetLight() : nullptr;
 }
-void SetNodeLight(ILightNode* node, ILight* light) {
-    if (auto* lightNode = dynamic_cast<CLightNode*>(node)) lightNode->SetLight(light);
+void SetNodeLight(ILightNode& node, ILight* light) {
+    if (auto* lightNode = dynamic_cast<CLightNode*>(&node)) lightNode->SetLight(light);
 }
-void SetNodeFog(IFogNode* node, IFog* fog) {
-    if (auto* fogNode = dynamic_cast<CFogNode*>(node)) fogNode->SetFog(fog);
+void SetNodeFog(IFogNode& node, IFog* fog) {
+    if (auto* fogNode = dynamic_cast<CFogNode*>(&node)) fogNode->SetFog(fog);
 }
 
 }  // namespace
