@@ -7,10 +7,6 @@
 //   driver, against culling the same tree alone.
 
 #include <benchmark/benchmark.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +16,7 @@
 #include "core/core.h"
 #include "platform/library.h"
 #include "scene/null_node.h"
+#include "support/headless_core.h"
 #include "support/ratio_reporter.h"
 #include "vexa/camera.h"
 #include "vexa/class_ids.h"
@@ -36,13 +33,6 @@ constexpr int kSmallNodes = 10000;
 Core* g_core = nullptr;
 using DriverTimeFunction = bool (*)(IUnknow*, double*, long long*);
 DriverTimeFunction g_driverTime = nullptr;
-
-std::string ModulePath() {
-    char self[PATH_MAX] = {};
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-    return path.substr(0, path.rfind('/')) + "/../lib/vexa_device.so";
-}
 
 // A node drawn through a render queue: a mesh from two vertex buffers, or a
 // small quad from memory.
@@ -94,14 +84,7 @@ private:
 // not all a frame costs: the vertex path the two buffer kinds differ in
 // shows.
 void LookAtTheUnitSquare() {
-    ICamera* camera = g_core->GetCamera(0);
-    const Vector3 eye(0.5f, 0.5f, 8.0f), target(0.5f, 0.5f, 0.0f), up(0, 1, 0);
-    camera->Create(&eye, &target, &up);
-    camera->Perspective(true);
-    camera->SetFOV(45.0f);
-    camera->SetAspect(640.0f / 480.0f);
-    camera->SetNear(0.1f);
-    camera->SetFar(10.0f);
+    Bench::Aim(g_core->GetCamera(0), Vector3(0.5f, 0.5f, 8.0f), Vector3(0.5f, 0.5f, 0.0f), 0.1f, 10.0f);
 }
 
 // The mesh node of a grid over the unit square in buffers of the kind.
@@ -206,19 +189,10 @@ BENCHMARK(BM_SmallNodesCullOnly)->Unit(benchmark::kMillisecond)->Apply(&Bench::R
 
 int main(int argc, char** argv) {
     using namespace Vexa;
-    const std::string module = ModulePath();
-    char folder[] = "/tmp/vexa_device_bench.XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
-    if (FILE* list = std::fopen(Core::kModuleListName, "w")) {
-        std::fprintf(list, "%s\n", module.c_str());
-        std::fclose(list);
-    }
-    g_core = new Core();
-    std::remove(Core::kModuleListName);
-    if (g_core->GetWindow() == nullptr) {
-        std::fprintf(stderr, "no window: the device module did not start\n");
-        return 1;
-    }
+    Bench::HeadlessCore core("device_bench", {"device"});
+    g_core = core.get();
+    if (g_core == nullptr) return 1;
+    const std::string module = Bench::EngineModule("device");
     g_driverTime = reinterpret_cast<DriverTimeFunction>(
         Platform::GetProcAddress(Platform::LoadLibrary(module), "VexaDeviceDriverTime"));
     const int status = Bench::RunWithRatios(argc, argv, [](const Bench::RatioReporter& r) {
@@ -235,7 +209,5 @@ int main(int argc, char** argv) {
         }
         r.PrintRatio("BM_SmallNodesFrame", "BM_SmallNodesCullOnly", " (the whole frame against culling alone)");
     });
-    delete g_core;
-    rmdir(folder);
     return status;
 }

@@ -2,7 +2,8 @@
 -- modules.win32, generate a few mesh files, build a little solar system of
 -- mesh nodes from them, light and fog it with light and fog nodes, animate it and draw frames (headless unless
 -- VEXA_WINDOW=1), write screenshots, save the scene with its companion and
--- mesh files, load it back into a second tree and draw that one too.
+-- mesh files, load it back into a second tree and draw that one too; then
+-- load the skinned arm the mesh tool writes and play and mix its clips.
 require "Kestrune"
 
 print("Starting the engine")
@@ -144,12 +145,65 @@ end
 assert(window:SaveScreenshot("out/loaded.png"), "screenshot")
 print("wrote out/loaded.png")
 
+-- A skinned arm written by the mesh tool: a skeleton scene whose clips lie
+-- beside it. It plays "bend", then "twist" is mixed in and takes over as
+-- "bend" blends out.
+generate("arm out/arm/arm.bin 3 1.2 0.3 --material=materials/arm.xml")
+loaded:SetParent(nil)
+local armArchive = assert(logic:CreateArchive("out/arm/arm.bin"), "the arm's scene")
+local arm = ToISkeletonNode(armArchive:GetNode())
+arm:SetParent(core:GetRoot(0))
+-- A key light from the front left and above, and a dim fill from the right.
+local key = lightNode("key", 1, Vec4(1, 0.95, 0.85, 1), Vec4(0.2, 0.2, 0.22, 1), 0)
+local keyAim = Transform()
+keyAim:SetEulerAngle(Vec3(-0.6, -0.7, 0))
+key:SetLocalTM(keyAim:ToMatrix())
+key:SetParent(arm)
+aim(5, 3.5, 8, 0, 1.6, 0)
+local function armFrame(seconds)
+  local dc = DC_CONTEXT()
+  dc.fElapsed = seconds
+  core:GetRoot(0):Update(dc, 0)
+  window:Update()
+end
+-- The mesh and skin files arrive with the frames (as many as a frame's
+-- loading time allows), the skin binds with the next update; the clip
+-- files likewise arrive with a frame after asking.
+local skin = ToIMeshNode(arm:GetChild("arm_skin"))
+for _ = 1, 100 do
+  if skin:IsVisible() and skin:GetMesh() then break end
+  armFrame(0)
+end
+armFrame(0)
+assert(window:SaveScreenshot("out/arm_rest.png"), "screenshot")
+arm:PlayAnimation("bend")
+for _ = 1, 100 do
+  if #arm:GetAnimation() > 0 then break end
+  armFrame(0)
+end
+for _ = 1, 10 do armFrame(0.1) end
+assert(window:SaveScreenshot("out/arm_bent.png"), "screenshot")
+local twist = RuntimeAnimationDesc()
+twist.nFlags = 1 -- cycles given; blend-in, blend-out, rate and weight by default
+twist.nCycles = -1
+arm:MixAnimation("twist", twist)
+for _ = 1, 100 do
+  if #arm:GetAnimation() > 1 then break end
+  armFrame(0)
+end
+for _ = 1, 8 do armFrame(0.1) end
+assert(window:SaveScreenshot("out/arm_twist.png"), "screenshot")
+local tip = arm:GetChild("bone2"):GetNodeTM()
+print(string.format("arm: %d clips loaded, tip bone at (%.2f, %.2f, %.2f); wrote out/arm_rest.png, " ..
+  "out/arm_bent.png and out/arm_twist.png", #arm:GetAnimation(), tip._14, tip._24, tip._34))
+arm:SetParent(nil)
+armArchive:Release()
+
 local memory = GetCurrentMemoryInfo()
 print(string.format("working set: %.1f MiB (peak %.1f MiB)", memory.WorkingSetSize / 1048576,
   memory.PeakWorkingSetSize / 1048576))
 print(string.format("ran for %.3f s", GetSystemTime()))
 
 print("Shutting down")
-loaded:SetParent(nil)
 archive:Release()
 Shutdown()

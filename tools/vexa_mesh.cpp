@@ -1,11 +1,14 @@
 // vexa_mesh: writes a generated mesh file (box, sphere or torus with
 // normals, texture coordinates, tangents and one subset) in the engine's
-// indexed mesh form, for demos, tests and benchmarks.
+// indexed mesh form, for demos, tests and benchmarks; or the skinned arm,
+// a skeleton scene with its mesh, skin and clips.
 //
 //   vexa_mesh box    <file> [width height depth]
 //   vexa_mesh sphere <file> [radius segments rings]
 //   vexa_mesh torus  <file> [major minor rings sides] [--flat]
-//   options: --material=<name> (the subset's material), --name=<name>
+//   vexa_mesh arm    <scene file> [bones bone-length radius]
+//   options: --material=<name> (the subset's material), --name=<name>,
+//            --xml-module=<file> (arm: the engine's XML module)
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,8 @@
 #include "geometry/mesh.h"
 #include "geometry/mesh_shapes.h"
 #include "io/file.h"
+#include "skinned_arm.h"
+#include "xml_module.h"
 
 namespace {
 
@@ -23,8 +28,11 @@ int Usage(const char* program) {
                  "usage: %s box <file> [width height depth]\n"
                  "       %s sphere <file> [radius segments rings]\n"
                  "       %s torus <file> [major minor rings sides] [--flat]\n"
-                 "options: --material=<name> --name=<name>\n",
-                 program, program, program);
+                 "       %s arm <scene file> [bones bone-length radius]\n"
+                 "options: --material=<name> --name=<name> --xml-module=<file>\n"
+                 "arm writes a skeleton scene with its XML companion and, in media/ beside it,\n"
+                 "arm.mesh, arm.skin and the clips bend and twist in arm.animation/.\n",
+                 program, program, program, program);
     return 2;
 }
 
@@ -39,7 +47,7 @@ int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "vexa_mesh";
     if (argc < 3) return Usage(program);
     const std::string shape = argv[1], path = argv[2];
-    std::string material, name;
+    std::string material, name, xmlModule = Vexa::Tools::DefaultXmlModule();
     bool flat = false;
     std::vector<std::string> numbers;
     for (int i = 3; i < argc; ++i) {
@@ -47,7 +55,28 @@ int main(int argc, char** argv) {
         if (arg == "--flat") flat = true;
         else if (arg.rfind("--material=", 0) == 0) material = arg.substr(11);
         else if (arg.rfind("--name=", 0) == 0) name = arg.substr(7);
+        else if (arg.rfind("--xml-module=", 0) == 0) xmlModule = arg.substr(13);
         else numbers.push_back(arg);
+    }
+
+    if (shape == "arm") {
+        Vexa::Tools::ArmOptions options;
+        options.bones = int(Number(numbers, 0, 3));
+        options.boneLength = float(Number(numbers, 1, 1));
+        options.radius = float(Number(numbers, 2, 0.25));
+        options.material = material;
+        Vexa::Tools::XmlModule xml(xmlModule);
+        if (xml.Factories() == nullptr) {
+            std::fprintf(stderr, "vexa_mesh: %s\n", xml.Error().c_str());
+            return 1;
+        }
+        const std::string error = Vexa::Tools::WriteSkinnedArm(path, options, xml.Factories());
+        if (!error.empty()) {
+            std::fprintf(stderr, "vexa_mesh: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("vexa_mesh: arm of %d bones into %s\n", options.bones, path.c_str());
+        return 0;
     }
 
     Vexa::CMesh* mesh = new Vexa::CMesh();

@@ -6,11 +6,10 @@
 #include <string>
 #include <system_error>
 
-#include "core/factory_manager.h"
 #include "geometry/mesh.h"
 #include "obj_mesh.h"
 #include "obj_reader.h"
-#include "platform/library.h"
+#include "xml_module.h"
 #include "vexa/core.h"
 
 namespace {
@@ -38,48 +37,6 @@ int Usage(const char* program) {
     return 2;
 }
 
-// The XML module the documents are written through: the same library and
-// class object the core would load from a module list. Its class object
-// needs no core.
-class XmlModule {
-public:
-    explicit XmlModule(const std::string& path) {
-        Vexa::Platform::LibraryHandle library = Vexa::Platform::LoadLibrary(path);
-        if (library == nullptr) {
-            m_error = "cannot load the XML module " + path + ": " + Vexa::Platform::LastLibraryError();
-            return;
-        }
-        auto getClass = reinterpret_cast<Vexa::GetClassFunction>(
-            Vexa::Platform::GetProcAddress(library, Vexa::kGetClassSymbol));
-        Vexa::IUnknow* factory = getClass != nullptr ? getClass(nullptr) : nullptr;
-        if (factory == nullptr) {
-            m_error = path + " is no engine module";
-            return;
-        }
-        m_factories = new Vexa::CFactoryManager();
-        m_factories->AddFactory(factory);  // the manager takes over the reference
-    }
-    ~XmlModule() {
-        if (m_factories != nullptr) m_factories->Release();
-    }
-    XmlModule(const XmlModule&) = delete;
-    XmlModule& operator=(const XmlModule&) = delete;
-
-    Vexa::IFactoryManager* Factories() const { return m_factories; }
-    const std::string& Error() const { return m_error; }
-
-private:
-    Vexa::CFactoryManager* m_factories = nullptr;  // one reference
-    std::string m_error;
-};
-
-std::string DefaultXmlModule() {
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "vexa_xml.so";
-    return (self.parent_path() / ".." / "lib" / "vexa_xml.so").lexically_normal().string();
-}
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vexa_obj: %s\n", message.c_str());
     return 1;
@@ -89,7 +46,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     const char* program = argc > 0 ? argv[0] : "vexa_obj";
-    std::string input, output, materials, root = ".", name, xmlModule = DefaultXmlModule();
+    std::string input, output, materials, root = ".", name, xmlModule = Vexa::Tools::DefaultXmlModule();
     bool materialsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -132,7 +89,7 @@ int main(int argc, char** argv) {
         if (!needed.empty()) fs::create_directories(needed, made);
         if (made) return Fail("cannot make the folder " + needed.string() + ": " + made.message());
     }
-    XmlModule xml(xmlModule);
+    Vexa::Tools::XmlModule xml(xmlModule);
     if (xml.Factories() == nullptr) return Fail(xml.Error());
     error = Vexa::Tools::WriteObjMesh(converted, output, materials, xml.Factories());
     if (!error.empty()) return Fail(error);

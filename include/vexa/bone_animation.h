@@ -10,11 +10,13 @@
 #include "vexa/data_sl.h"
 #include "vexa/math/matrix4.h"
 #include "vexa/math/transform.h"
+#include "vexa/unknown.h"
 
 namespace Vexa {
 
 class IAnimationCallback;
 class IBoneAnimationData;
+class ISkeletonNode;
 
 // A keyframe is a decomposed transform (rotation, translation, scale: 40
 // bytes, stored raw).
@@ -89,5 +91,58 @@ struct RuntimeAnimationDesc {
     IAnimationCallback* pCallback = nullptr;
     unsigned int nFlags = 0;
 };
+
+// The playback state of one clip's track on one bone: time, cycles, rate,
+// blend-in, blend-out, weight, state and callback. Made by a bone when a
+// skeleton plays a clip (one reference for the bone's list); the bone
+// advances it every update and blends its value with the bone's other
+// running animations.
+class VEXA_INTERFACE IRuntimeBoneAnimation : public IUnknow {
+public:
+    // Runtime states.
+    static constexpr int kBlendIn = 0;
+    static constexpr int kBlendOut = 1;
+    static constexpr int kPlay = 2;
+    // Indices of SetBlend and GetBlend.
+    static constexpr int kBlendInTime = 0;
+    static constexpr int kBlendOutTime = 1;
+    static constexpr int kBlendFactor = 2;
+    static constexpr int kBlendWeight = 3;
+    static constexpr int kBlendNormalizedWeight = 4;
+
+    // The clip's name (borrowed).
+    virtual const char* Name() = 0;
+    // The animation that takes this one's place when it ends: adds a
+    // reference to next, releases the old one.
+    virtual void SetNext(IRuntimeBoneAnimation* next) = 0;
+    virtual IRuntimeBoneAnimation* GetNext() = 0;
+    // The track (borrowed).
+    virtual IBoneAnimationData* GetData() = 0;
+    // The skeleton that started it (borrowed, may be null).
+    virtual ISkeletonNode* GetSkeleton() = 0;
+    virtual void SetRate(float rate) = 0;
+    virtual void SetCycles(int cycles) = 0;
+    virtual void SetWeight(float weight) = 0;
+    // 1 blend-out, 2 play, any other blend-in; nothing when s is current.
+    virtual void SetState(int state) = 0;
+    virtual void SetBlend(float value, int index) = 0;
+    virtual float GetTime() = 0;
+    virtual float GetRate() = 0;
+    virtual int GetCycles() = 0;
+    virtual float GetWeight() = 0;
+    virtual int GetState() = 0;
+    virtual float GetBlend(int index) = 0;
+    virtual void SetNormalizedWeight(float weight) = 0;
+    virtual float GetNormalizedWeight() = 0;
+    // Normalised weight times blend factor.
+    virtual float GetEffectiveWeight() = 0;
+    // Moves the animation on by dt seconds (times the skeleton's speed and
+    // the rate) and samples the track; false once it has blended out.
+    virtual bool Advance(float dt) = 0;
+    // The value sampled by the last Advance (borrowed).
+    virtual const Keyframe* GetValue() = 0;
+};
+
+using RuntimeAnimationList = std::vector<IRuntimeBoneAnimation*>;
 
 }  // namespace Vexa

@@ -76,6 +76,10 @@ public:
     virtual void DrawLine(const Vector3* from, const Vector3* to) = 0;
     virtual void DrawQuadOutline(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) = 0;
     virtual void DrawQuad(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) = 0;
+    // The vertex attribute at location of the current program (see
+    // IProgram::GetAttributeLocation) from buffer: its components and type,
+    // bytes passed as the numbers they hold. Null stops the attribute.
+    virtual void SetAttributeBuffer(int location, IVertexBuffer* buffer) = 0;
 };
 
 }  // namespace Vexa

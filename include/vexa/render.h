@@ -105,6 +105,12 @@ public:
     virtual void Use() = 0;
     virtual void SetFloat(const char* name, float value) = 0;
     virtual void SetVector(const char* name, const Vector4* value, int count) = 0;
+    // The location of the program's vertex attribute name; -1 without one.
+    virtual int GetAttributeLocation(const char* name) = 0;
+    // The mat4 array uniform name from the elements of matrices (16 floats
+    // each, a matrix stored column by column as MatriX4 is): as many as the
+    // buffer holds and the array has room for.
+    virtual void SetMatrices(const char* name, IVertexBuffer* matrices) = 0;
 };
 
 // One draw of a material with its bound vertex buffers (class id 1017).

@@ -68,6 +68,7 @@ CGLDevice::~CGLDevice() {
     if (m_surface != nullptr && m_surface->IsValid()) m_surface->MakeCurrent();
     for (auto& entry : m_materials) SafeRelease(entry.second);
     for (auto& entry : m_textures) SafeRelease(entry.second);
+    for (auto& entry : m_programs) SafeRelease(entry.second);
     m_target.Release();
     m_surface.reset();
 }
@@ -197,7 +198,18 @@ int CGLDevice::ScreenQuery(int x, int y, int* first, int* second) {
 
 IProgram* CGLDevice::CreateProgram(const char* vertexText, const char* fragmentText, int /*flags*/) {
     if (!m_ready) return nullptr;
-    return CShaderProgram::Create(vertexText, fragmentText);
+    if (vertexText == nullptr || fragmentText == nullptr) return CShaderProgram::Create(vertexText, fragmentText);
+    const auto key = std::make_pair(std::string(vertexText), std::string(fragmentText));
+    auto found = m_programs.find(key);
+    if (found != m_programs.end()) {
+        found->second->AddRef();
+        return found->second;
+    }
+    IProgram* program = CShaderProgram::Create(vertexText, fragmentText);
+    if (program == nullptr) return nullptr;
+    program->AddRef();  // the cache's reference
+    m_programs.emplace(key, program);
+    return program;
 }
 
 void CGLDevice::EndProgram() { glUseProgram(0); }

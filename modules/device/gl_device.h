@@ -48,6 +48,7 @@ public:
     // 1 when something was drawn at the window point (origin top left),
     // with the depth there as a 24-bit integer in *first; 0 otherwise.
     int ScreenQuery(int x, int y, int* first, int* second) override;
+    // The same sources give the same program (a new reference each time).
     IProgram* CreateProgram(const char* vertexText, const char* fragmentText, int flags) override;
     void EndProgram() override;
     void PolygonOffset(float factor, float units) override;
@@ -73,6 +74,7 @@ public:
     void DrawLine(const Vector3* from, const Vector3* to) override;
     void DrawQuadOutline(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) override;
     void DrawQuad(const Vector3* a, const Vector3* b, const Vector3* c, const Vector3* d) override;
+    void SetAttributeBuffer(int location, IVertexBuffer* buffer) override;
 
     // For the window and the frame.
     RenderSurface& Surface() { return *m_surface; }
@@ -100,6 +102,9 @@ private:
     int m_matrixMode = 0;
     std::map<std::pair<std::string, int>, ITexture*> m_textures;  // null: failed before, stay quiet
     std::map<std::string, IMaterial*> m_materials;
+    // Programs by their two sources (one reference each): nodes that ask
+    // for the same program share it.
+    std::map<std::pair<std::string, std::string>, IProgram*> m_programs;
     double m_driverSeconds = 0.0;
     long long m_driverCalls = 0;
     friend class DriverTimer;

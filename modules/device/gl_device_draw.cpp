@@ -80,6 +80,21 @@ void CGLDevice::SetPositionBuffer(IVertexBuffer* buffer) {
     PointAt(buffer, GL_VERTEX_ARRAY, [](int n, GLenum type, const void* p) { glVertexPointer(n, type, 0, p); });
 }
 
+void CGLDevice::SetAttributeBuffer(int location, IVertexBuffer* buffer) {
+    if (location < 0) return;
+    if (buffer == nullptr) {
+        glDisableVertexAttribArray(static_cast<GLuint>(location));
+        return;
+    }
+    DrawSource source;
+    if (!Resolve(buffer, &source)) return;
+    glEnableVertexAttribArray(static_cast<GLuint>(location));
+    glBindBuffer(GL_ARRAY_BUFFER, source.id);
+    glVertexAttribPointer(static_cast<GLuint>(location), source.components, static_cast<GLenum>(source.type), GL_FALSE,
+                          0, source.pointer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void CGLDevice::NormalArray(int stride, const void* data) {
     if (data == nullptr) return;
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -98,6 +99,37 @@ void CShaderProgram::SetVector(const char* name, const Vector4* value, int count
     if (location < 0 || value == nullptr || count < 1) return;
     glUseProgram(m_id);
     glUniform4fv(location, count, &value->x);
+}
+
+int CShaderProgram::GetAttributeLocation(const char* name) {
+    return name != nullptr ? glGetAttribLocation(m_id, name) : -1;
+}
+
+int CShaderProgram::ArraySize(const char* name) {
+    GLint count = 0;
+    glGetProgramiv(m_id, GL_ACTIVE_UNIFORMS, &count);
+    const std::string base = name, indexed = base + "[0]";
+    for (GLint i = 0; i < count; ++i) {
+        char text[256];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(m_id, static_cast<GLuint>(i), sizeof text, nullptr, &size, &type, text);
+        if (base == text || indexed == text) return size;
+    }
+    return 0;
+}
+
+void CShaderProgram::SetMatrices(const char* name, IVertexBuffer* matrices) {
+    const int location = Location(name);
+    if (location < 0 || matrices == nullptr || matrices->GetType() != GL_FLOAT || matrices->GetComponents() != 16)
+        return;
+    const int count = std::min(matrices->GetCount(), ArraySize(name));
+    const void* data = matrices->Lock();
+    if (data != nullptr && count > 0) {
+        glUseProgram(m_id);
+        glUniformMatrix4fv(location, count, GL_FALSE, static_cast<const GLfloat*>(data));
+    }
+    matrices->Unlock();
 }
 
 }  // namespace Vexa::Device

@@ -21,10 +21,14 @@ public:
     // Uniforms the program does not have are ignored.
     void SetFloat(const char* name, float value) override;
     void SetVector(const char* name, const Vector4* value, int count) override;
+    int GetAttributeLocation(const char* name) override;
+    void SetMatrices(const char* name, IVertexBuffer* matrices) override;
 
 private:
     explicit CShaderProgram(unsigned id) : m_id(id) {}
     int Location(const char* name);
+    // The number of elements of the active uniform array name; 0 without one.
+    int ArraySize(const char* name);
 
     unsigned m_id;
     std::unordered_map<std::string, int> m_locations;

@@ -64,7 +64,8 @@ int CVertexBuffer::ClassID() { return ClassId::VertexBuffer; }
 
 bool CVertexBuffer::Init(int type, int components, int count, int usage, const void* data) {
     const int size = ComponentSize(type);
-    if (size == 0 || components < 1 || components > 4 || count < 0) return false;
+    // Up to 16 components: a matrix palette is one 4x4 matrix per element.
+    if (size == 0 || components < 1 || components > 16 || count < 0) return false;
     const long long bytes = static_cast<long long>(size) * components * count;
     if (bytes > std::numeric_limits<int>::max()) return false;
     m_storage.assign(static_cast<std::size_t>(bytes), 0);

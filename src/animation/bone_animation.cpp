@@ -11,6 +11,18 @@ namespace Vexa {
 
 static_assert(sizeof(Keyframe) == 40, "a key is stored as 40 raw bytes");
 
+namespace {
+
+// Whether every float of the bytes (a whole number of floats) is a number.
+bool AllFinite(const void* data, size_t bytes) {
+    const auto* values = static_cast<const float*>(data);
+    for (size_t i = 0; i < bytes / sizeof(float); ++i)
+        if (!std::isfinite(values[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 // Description ------------------------------------------------------------------------
 
 bool CBoneAnimationDesc::Save(IFile* file) {
@@ -37,7 +49,11 @@ bool CBoneAnimationDesc::Load(IFile* file) {
 // Track ----------------------------------------------------------------------------------
 
 CBoneAnimationData::CBoneAnimationData(IBoneAnimationDesc* desc)
-    : m_desc(desc), m_duration(desc != nullptr ? desc->GetDuration() : 0.0f) {}
+    : m_desc(desc), m_duration(desc != nullptr ? desc->GetDuration() : 0.0f) {
+    if (m_desc != nullptr) m_desc->AddRef();
+}
+
+CBoneAnimationData::~CBoneAnimationData() { SafeRelease(m_desc); }
 
 bool CBoneAnimationData::Save(IFile* file) {
     if (file == nullptr) return false;
@@ -65,7 +81,8 @@ bool CBoneAnimationData::Load(IFile* file) {
         reader.ReadRaw(m_keys.data() + start, count * sizeof(Keyframe));
         left -= count;
     }
-    if (!reader.Ok() || m_keys.empty()) {
+    if (!reader.Ok() || m_keys.empty() || !AllFinite(m_keys.data(), m_keys.size() * sizeof(Keyframe)) ||
+        !AllFinite(&m_reference, sizeof m_reference)) {
         m_keys.clear();
         MeasureKeys();
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 // CBoneAnimation (class id 25): a clip read from its chunk file, owning its
-// description and its tracks (one reference each). A track keeps a plain
-// pointer to the description of its clip; both live as long as the clip.
+// description and its tracks (one reference each). A track holds one
+// reference to the description of its clip.
 // Counted: `new CBoneAnimation()` gives an empty clip with one reference
 // owned by the creator (the resource factory or a skeleton).
 
@@ -42,8 +42,13 @@ private:
 
 class CBoneAnimationData final : public Counted<IBoneAnimationData> {
 public:
-    // The track takes the description's duration as it is now.
+    // The track takes the description's duration as it is now, and one
+    // reference to it: a track a runtime animation still plays keeps its
+    // clip's name and duration after the clip is gone.
     explicit CBoneAnimationData(IBoneAnimationDesc* desc);
+    ~CBoneAnimationData() override;
+    CBoneAnimationData(const CBoneAnimationData&) = delete;
+    CBoneAnimationData& operator=(const CBoneAnimationData&) = delete;
 
     IDataSL* Copy() override { return nullptr; }
     // The bone name. Borrowed.
@@ -52,8 +57,9 @@ public:
     // Bone name, reference matrix (64 bytes), key count (unsigned 32-bit),
     // the keys (40 bytes each).
     bool Save(IFile* file) override;
-    // As Save writes it; at least one key. The key count is bounded by the
-    // bytes present. Distance and speed follow from the keys read.
+    // As Save writes it; at least one key, every number in the keys and the
+    // matrix finite. The key count is bounded by the bytes present. Distance
+    // and speed follow from the keys read.
     bool Load(IFile* file) override;
 
     std::string* BoneName() override { return &m_bone; }
@@ -70,7 +76,7 @@ public:
     void SetBone(const std::string& bone) { m_bone = bone; }
 
 private:
-    IBoneAnimationDesc* m_desc;  // borrowed from the clip
+    IBoneAnimationDesc* m_desc;  // one reference
     std::string m_bone;
     MatriX4 m_reference;
     std::vector<Keyframe> m_keys;

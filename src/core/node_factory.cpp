@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "animation/at_bone_node.h"
+#include "animation/bone_node.h"
+#include "animation/callback_bone_node.h"
+#include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
 #include "scene/camera_node.h"
@@ -54,13 +58,18 @@ IUnknow* MakeFogNode(ICore* core, IUnknow* data) {
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
+        {ClassId::BoneNode, &MakeNode<CBoneNode>},
         {ClassId::CameraNode, &MakeCameraNode},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
         {ClassId::LightNode, &MakeLightNode},
         {ClassId::MeshNode, &MakeMeshNode},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
-        {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
+        {ClassId::SkeletonNode, &MakeNode<CSkeletonNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
+        {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
+        {ClassId::ATBoneNode, &MakeNode<CATBoneNode>},
+        {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},
+        {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
         {ClassId::FogNode, &MakeFogNode},
     };
     return table;

@@ -317,14 +317,15 @@ bool CMesh::CalcTangent(int channel) {
     return all;
 }
 
-int CMesh::Pick(Vector3* hit, Vector3* uvt, const Vector3& from, const Vector3& to) {
+int PickFaces(const LMesh& mesh, const Vector3* positions, Vector3* hit, Vector3* uvt, const Vector3& from,
+              const Vector3& to) {
     using namespace Bounds;
     const DVec3 p(from), q(to);
     int best = -1;
     SegmentTriangleHit nearest, candidate;
-    for (size_t f = 0; f < faces.size(); ++f) {
-        if (!FaceInRange(*this, f)) continue;
-        const MeshFace& face = faces[f];
+    for (size_t f = 0; f < mesh.faces.size(); ++f) {
+        if (!FaceInRange(mesh, f)) continue;
+        const MeshFace& face = mesh.faces[f];
         if (SegmentTriangle(p, q, DVec3(positions[face[0]]), DVec3(positions[face[1]]), DVec3(positions[face[2]]),
                             &candidate) != kSegmentHits)
             continue;
@@ -338,6 +339,10 @@ int CMesh::Pick(Vector3* hit, Vector3* uvt, const Vector3& from, const Vector3& 
         if (uvt != nullptr) *uvt = Vector3(float(nearest.u), float(nearest.v), float(nearest.t));
     }
     return best;
+}
+
+int CMesh::Pick(Vector3* hit, Vector3* uvt, const Vector3& from, const Vector3& to) {
+    return PickFaces(*this, positions.data(), hit, uvt, from, to);
 }
 
 int CMesh::GetReferenceCount() { return int(m_references.size()); }

@@ -16,6 +16,13 @@
 
 namespace Vexa {
 
+// The face of mesh nearest to from that the segment from -> to hits, with
+// the mesh's vertices at positions (as many as the mesh has positions, such
+// as the deformed positions of a skinned node); -1 when none. hit and uvt as
+// IMesh::Pick gives them.
+int PickFaces(const LMesh& mesh, const Vector3* positions, Vector3* hit, Vector3* uvt, const Vector3& from,
+              const Vector3& to);
+
 class CMesh : public LMesh, public Counted<IMesh>, public IReference {
 public:
     // Flags 0 and five empty texture channels.

@@ -1,5 +1,6 @@
 #include "geometry/mesh_shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vexa::MeshShapes {
@@ -145,6 +146,45 @@ bool Torus(CMesh* mesh, float major, float minor, int rings, int sides, bool fla
                     AddVertex(mesh, p[k], Vector3(plane.x, plane.y, plane.z), uv(i + triangle[k][0], j + triangle[k][1]));
                 mesh->faces.push_back({{uint16_t(first), uint16_t(first + 1), uint16_t(first + 2)}});
             }
+    return Finish(mesh, material);
+}
+
+bool Tube(CMesh* mesh, float radius, float length, int rings, int sides, const char* material) {
+    Start(mesh);
+    const size_t row = size_t(std::max(sides, 0) + 1);
+    if (rings < 2 || sides < 3 || size_t(rings) * row + 2 * (row + 1) > LMesh::kMaxCount) return Empty(mesh);
+    // Ring r's vertex s around the axis, the seam doubled.
+    for (int r = 0; r < rings; ++r) {
+        const float y = length * float(r) / float(rings - 1);
+        for (int s = 0; s <= sides; ++s) {
+            const double phi = 2 * kPi * s / sides;
+            const Vector3 n(float(std::sin(phi)), 0, float(std::cos(phi)));
+            AddVertex(mesh, Vector3(n.x * radius, y, n.z * radius), n, Vector2(float(s) / sides, 1 - y / length));
+        }
+    }
+    for (int r = 0; r + 1 < rings; ++r)
+        for (int s = 0; s < sides; ++s) {
+            const size_t below = size_t(r) * row + size_t(s), above = below + row;
+            mesh->faces.push_back({{uint16_t(above), uint16_t(below), uint16_t(above + 1)}});
+            mesh->faces.push_back({{uint16_t(above + 1), uint16_t(below), uint16_t(below + 1)}});
+        }
+    // The caps: a centre and a ring of their own facing along the axis.
+    for (const bool top : {false, true}) {
+        const float y = top ? length : 0.0f;
+        const Vector3 n(0, top ? 1.0f : -1.0f, 0);
+        const size_t centre = mesh->positions.size();
+        AddVertex(mesh, Vector3(0, y, 0), n, Vector2(0.5f, 0.5f));
+        for (int s = 0; s <= sides; ++s) {
+            const double phi = 2 * kPi * s / sides;
+            const float x = float(std::sin(phi)), z = float(std::cos(phi));
+            AddVertex(mesh, Vector3(x * radius, y, z * radius), n, Vector2(0.5f + 0.5f * x, 0.5f + 0.5f * z));
+        }
+        for (int s = 0; s < sides; ++s) {
+            const uint16_t a = uint16_t(centre + 1 + size_t(s)), b = uint16_t(a + 1);
+            if (top) mesh->faces.push_back({{uint16_t(centre), a, b}});
+            else mesh->faces.push_back({{uint16_t(centre), b, a}});
+        }
+    }
     return Finish(mesh, material);
 }
 

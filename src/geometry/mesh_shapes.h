@@ -26,5 +26,10 @@ bool Sphere(CMesh* mesh, float radius, int segments, int rings, const char* mate
 // own carrying the face normal (3 x 2 x rings x sides vertices), else
 // shared vertices with smooth normals.
 bool Torus(CMesh* mesh, float major, float minor, int rings, int sides, bool flat, const char* material);
+// A closed tube along +Y from y = 0 to y = length: rings (at least 2)
+// circles of sides (at least 3) vertices with smooth normals and a texture
+// seam with doubled vertices, and a flat cap at each end. Skinned limbs
+// and tails are made of it.
+bool Tube(CMesh* mesh, float radius, float length, int rings, int sides, const char* material);
 
 }  // namespace Vexa::MeshShapes

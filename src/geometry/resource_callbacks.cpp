@@ -28,6 +28,13 @@ bool OriginLocation(INode3D* node, float extent, Vector3& center, float& size) {
 
 }  // namespace
 
+void DropResourceCallback(ICore* core, CResourceCallback*& callback) {
+    if (callback == nullptr) return;
+    callback->ClearOwner();
+    if (IResourceManager* manager = core != nullptr ? core->GetResourceManager() : nullptr) manager->Detach(callback);
+    SafeRelease(callback);
+}
+
 CResourceCallback::~CResourceCallback() {
     if (IResourceManager* manager = m_core != nullptr ? m_core->GetResourceManager() : nullptr) manager->Detach(this);
 }

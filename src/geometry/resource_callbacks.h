@@ -60,6 +60,11 @@ protected:
     Owner* m_owner;  // borrowed
 };
 
+// Ends the owner's hold on callback: the manager may still deliver to it,
+// so it forgets its owner and leaves the core's resource manager; then the
+// owner's reference goes and callback is cleared.
+void DropResourceCallback(ICore* core, CResourceCallback*& callback);
+
 // The centre and largest extent of the node's world box; false without one.
 bool WorldBoxLocation(IGeometryNode* node, Vector3& center, float& size);
 

@@ -17,8 +17,7 @@ namespace Vexa {
 namespace {
 
 // A new, empty document bound to path, or null without an XML module.
-IMyXMLDom* NewDocument(ICore* core, const std::string& path) {
-    IFactoryManager* factories = core != nullptr ? core->GetFactoryManager() : nullptr;
+IMyXMLDom* NewDocument(IFactoryManager* factories, const std::string& path) {
     if (factories == nullptr) return nullptr;
     OpenRequest request = MakeXMLRequest(XMLOpenMode::NewAtPath, path.c_str());
     IUnknow* made = nullptr;
@@ -29,13 +28,17 @@ IMyXMLDom* NewDocument(ICore* core, const std::string& path) {
 }  // namespace
 
 bool SaveSceneFile(ICore* core, INode3D* top, const char* path) {
+    return SaveSceneFile(core != nullptr ? core->GetFactoryManager() : nullptr, top, path);
+}
+
+bool SaveSceneFile(IFactoryManager* factories, INode3D* top, const char* path) {
     if (top == nullptr || path == nullptr || *path == '\0') return false;
     cFile* file = new cFile();
     if (!file->Open(path, cFile::Mode::Create)) {
         file->Release();
         return false;
     }
-    IMyXMLDom* document = NewDocument(core, SceneCompanionPath(path));
+    IMyXMLDom* document = NewDocument(factories, SceneCompanionPath(path));
     IMyXMLNode* previous = top->GetXML();
     if (document != nullptr) {
         IMyXMLNode* root = document->GetRoot();

@@ -5,13 +5,19 @@
 // on the device or shared from the streams the mesh already keeps for other
 // nodes. It is stored as the node record plus its flag word and bind
 // matrix; the XML element names its mesh file, skeleton and materials.
-// Skin binding (SetSkin, the bone operations) arrives with the skeleton
-// nodes: until a skeleton is there a mesh node with a skin stays hidden.
+// A skin binds the node to the skeleton it names among its ancestors (the
+// node holds one reference to each bone node it found); from then on every
+// cull computes the bone matrices. Meshes with static streams whose
+// material has no texture skin on the device (the skinning program of the
+// system package, a palette of at most 64 matrices); every other mesh is
+// deformed on the CPU and its streams receive the deformed positions and
+// normals just before the node draws. Picking deforms on the CPU either way.
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "animation/skinning.h"
 #include "scene/node_base.h"
 #include "vexa/mesh_node.h"
 
@@ -20,6 +26,8 @@ namespace Vexa {
 class CAABB;
 class CMeshStream;
 class CResourceCallback;
+class IProgram;
+class ISkeletonNode;
 
 class CMeshNode : public CNodeBase<IMeshNode> {
 public:
@@ -67,20 +75,38 @@ public:
     void SetSkin(ISkin2* skin) override;
     void SetMesh(IMesh* mesh) override;
     bool SetBoneNode(const char* boneName, INode3D* node) override;
-    bool UpdateBoneMatrices() override { return false; }
-    void Skin(int) override {}
+    // False without bone nodes. Bone matrix i = inverse(object matrix) ·
+    // bone i's node matrix · InitObjectTM.
+    bool UpdateBoneMatrices() override;
+    // With flag 1, deforms the rest positions and normals by the bone
+    // matrices into the node's skinned arrays. Nothing without a bound skin.
+    void Skin(int flags) override;
 
     // The mesh node's own operations.
     virtual void SetSecondByte(uint8_t value) { m_second = value; }
     virtual bool HasSkin() { return m_skin != nullptr; }
-    // Binds skin to the skeleton found for it and keeps it; null unbinds.
-    // False while there is no skeleton to bind to.
+    // Binds skin to the skeleton of the node's skeleton name found among
+    // the ancestors' skeleton lists and keeps it; null unbinds. False, and
+    // nothing bound, while there is no such skeleton or none of the skin's
+    // bones is in it. A vertex keeps at most its four heaviest influences;
+    // influences of missing bones weigh nothing, and a vertex left without
+    // weight stays where it was bound.
     virtual bool ApplySkin(ISkin2* skin);
     // Asks the resource system for the mesh file (the data arrives at once
     // or later through SetMesh). True.
     virtual bool RequestResources();
     // Cooking usage of the streams: 0 engine memory, 35044 or 35048.
     virtual void SetBufferUsage(int usage) { m_usage = usage; }
+
+    // Whether the node may skin on the device when it can (true at
+    // construction); false always skins on the CPU.
+    virtual void SetDeviceSkinning(bool allowed);
+    // Whether the last draw skinned on the device.
+    bool SkinnedOnDevice() const { return m_drewOnDevice; }
+
+    // The index of the bone node named as the part of name after its last
+    // "/"; -1 without a skeleton or such a bone.
+    virtual int FindBone(const char* name);
 
     const std::string& MeshPath() const { return m_meshPath; }
     void SetMeshPath(const char* path) { m_meshPath = path != nullptr ? path : ""; }
@@ -89,6 +115,17 @@ public:
     const std::vector<std::string>& MaterialPaths() const { return m_materialPaths; }
     const std::map<std::string, std::string>& MaterialMap() const { return m_materialMap; }
     unsigned int Flags() const { return m_flags; }
+    const std::string& SkeletonName() const { return m_skeletonName; }
+    void SetSkeletonName(const char* name) { m_skeletonName = name != nullptr ? name : ""; }
+    void SetInitObjectTM(const MatriX4& m) { m_initObjectTM = m; }
+    // The bound bones (borrowed) and the deformation state.
+    const std::vector<INode3D*>& Bones() const { return m_bones; }
+    const std::vector<VertexInfluences>& Influences() const { return m_influences; }
+    // One matrix per bone, then the identity that holds unweighted vertices.
+    const std::vector<MatriX4>& BoneMatrices() const { return m_palette; }
+    // The deformed positions and normals (empty until the first Skin).
+    const std::vector<Vector3>& SkinnedPositions() const { return m_skinned; }
+    const std::vector<Vector3>& SkinnedNormals() const { return m_skinnedNormals; }
     const MatriX4& InitObjectTM() const { return m_initObjectTM; }
 
 protected:
@@ -98,6 +135,25 @@ protected:
 
 private:
     void ReleaseStreams();
+    void ClearSkinning();
+    // The skeleton named m_skeletonName in the skeleton lists of the
+    // ancestors, nearest first; null when there is none.
+    ISkeletonNode* FindSkeleton();
+    // Whether the deformed arrays match the mesh.
+    bool HasSkinnedArrays() const;
+    // The device buffers of the skin: bone matrices, and per vertex the
+    // bone indices and weights; none without a ready device.
+    void MakeSkinningBuffers();
+    void ReleaseSkinningBuffers();
+    // The node's box while the device deforms the mesh: the rest box
+    // carried by every bone matrix.
+    void BoundDeviceSkin();
+    // Whether this draw skins on the device (asks for the program once).
+    bool UsesDeviceSkinning();
+    // Streams that hold a deformation show the rest pose again.
+    void RestoreStreams();
+    // Draws the streams; with program, skinned on the device.
+    void DrawStreams(I3Device* device, IProgram* program, bool lit);
     // Streams shared from the mesh's reference list, else cooked.
     void MakeStreams();
     void SyncWorldBox();
@@ -123,7 +179,23 @@ private:
 
     int m_usage = 0;
     ISkin2* m_skin = nullptr;              // one reference
-    INode3D* m_skeleton = nullptr;         // borrowed
+    INode3D* m_skeleton = nullptr;         // borrowed, only while binding
+    std::vector<INode3D*> m_bones;         // one reference each
+    std::map<std::string, int> m_boneIndex;
+    std::vector<VertexInfluences> m_influences;  // per vertex
+    std::vector<MatriX4> m_palette;        // per bone, then the identity
+    std::vector<Vector3> m_skinned;        // deformed positions
+    std::vector<Vector3> m_skinnedNormals;
+    bool m_skinnedStale = false;           // the deformed arrays lag the bone matrices
+    bool m_streamsDeformed = false;        // the streams hold this node's deformation
+    bool m_deviceSkinning = true;
+    bool m_drewOnDevice = false;
+    bool m_programAsked = false;
+    Vector3 m_restMin, m_restMax;          // the box of the mesh the device skins
+    IVertexBuffer* m_boneBuffer = nullptr;        // one reference: 16 floats per bone
+    IVertexBuffer* m_boneIndexBuffer = nullptr;   // one reference: 4 bytes per vertex
+    IVertexBuffer* m_boneWeightBuffer = nullptr;  // one reference: 4 floats per vertex
+    IProgram* m_skinProgram = nullptr;            // one reference
     IMesh* m_mesh = nullptr;               // one reference
     uint8_t m_ready = 1;
     uint8_t m_second = 0;

@@ -18,8 +18,10 @@ int CSkinNode::ClassID() { return ClassId::SkinNode; }
 
 bool CSkinNode::Update(DC_CONTEXT* dc, unsigned int flags) {
     CNodeBase<INode3D>::Update(dc, flags);
-    if (m_tries >= kMaxTries) return false;
-    if (m_meshNode != nullptr && m_meshNode->GetMesh() != nullptr && m_meshNode->ApplySkin(m_skin)) {
+    if (m_tries >= kMaxTries || m_meshNode == nullptr) return false;
+    // Waiting for the mesh is no failed try: it may take many frames to load.
+    if (m_meshNode->GetMesh() == nullptr) return true;
+    if (m_meshNode->ApplySkin(m_skin)) {
         m_meshNode->SetVisible(true);
         return false;
     }

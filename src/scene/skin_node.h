@@ -2,7 +2,8 @@
 // CSkinNode (class id 65535): a short-lived child of a mesh node that
 // finishes binding a skin once the mesh and the skeleton are there. It hides
 // the mesh node while it waits, shows it again when the skin is bound, and
-// gives up (leaving the mesh node hidden) after ten updates without success.
+// gives up (leaving the mesh node hidden) after ten updates with a mesh but
+// without success. Updates while the mesh is still loading are not counted.
 
 #include "scene/node_base.h"
 
@@ -28,6 +29,8 @@ public:
     bool Save(IFile*) override { return false; }
 
     int Tries() const { return m_tries; }
+    // The skin waiting to be bound (borrowed).
+    ISkin2* Skin() const { return m_skin; }
 
 private:
     CMeshNode* m_meshNode;  // borrowed: the parent

@@ -17,15 +17,15 @@ namespace Vexa::Script {
 
 namespace {
 
-// The methods below take their object by reference: luabind refuses a nil
-// self for a reference, where a pointer would reach them as null.
+// The methods below take their self by reference: luabind refuses a nil
+// self for a reference.
 
 // The light's name list: include or exclude, as listMode says.
 void AddName(LLight& record, const char* name) {
     if (name != nullptr) record.names.emplace_back(name);
 }
 void ClearNames(LLight& record) { record.names.clear(); }
-int GetNameCount(LLight& record) { return static_cast<int>(record.names.size()); }
+int GetNameCount(const LLight& record) { return static_cast<int>(record.names.size()); }
 int GetScissor(const LLight& record) { return record.scissor; }
 void SetScissor(LLight& record, int on) { record.scissor = on != 0 ? 1 : 0; }
 int GetOptionByte(const LLight& record) { return record.option; }

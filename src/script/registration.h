@@ -31,6 +31,7 @@ luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterResources();     // IResourceManager, ResourceBudget, SaveScene
 luabind::scope RegisterInputArgs();     // the input event records
 luabind::scope RegisterCallbacks();     // the callback interfaces and their script adapters
+luabind::scope RegisterAnimation();     // RuntimeAnimationDesc, runtime animations, clips, bones, skeletons, casts
 luabind::scope RegisterLogicSystem();   // ILogicSystem, QueryResourceArg, ITimer, GetLogicSystem, GetTimer
 luabind::scope RegisterGlobals();       // Startup, Shutdown, GetCore, time, directories, ...
 luabind::scope RegisterCasts();         // the To... casts

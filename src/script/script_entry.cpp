@@ -64,6 +64,7 @@ void OpenEngine(lua_State* L) {
         RegisterResources(),
         RegisterInputArgs(),
         RegisterCallbacks(),
+        RegisterAnimation(),
         RegisterLogicSystem(),
         RegisterGlobals(),
         RegisterCasts()

@@ -135,6 +135,20 @@ TEST(BoneAnimation, TruncatedAndCorruptFilesLeaveNoTracksAndAnswerFalse) {
              Bytes().str("w").u32(1).f(1).u32(1).str("hip").diagonal(1).u32(0x7FFFFFFFu).data},
             {"a track without keys", Bytes().str("w").u32(1).f(1).u32(1).str("hip").diagonal(1).u32(0).data},
             {"negative name length", Bytes().u16(0x8000).data + "xx"},
+            {"a key that is no number",
+             [] {
+                 Bytes b;
+                 b.str("w").u32(1).f(1).u32(1).str("hip").diagonal(1).u32(1);
+                 Keyframe key = Key(0, 0, 1);
+                 key.position.x = std::numeric_limits<float>::quiet_NaN();
+                 return KeyBytes(b, key).data;
+             }()},
+            {"a reference matrix that is no number",
+             [] {
+                 Bytes b;
+                 b.str("w").u32(1).f(1).u32(1).str("hip").diagonal(std::numeric_limits<float>::infinity()).u32(1);
+                 return KeyBytes(b, Key(0, 0, 1)).data;
+             }()},
         },
         [](CBoneAnimation& loaded) { return loaded.GetTracks()->empty(); });
     clip->Release();

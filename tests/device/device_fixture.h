@@ -13,6 +13,7 @@
 
 #include "core/core.h"
 #include "device/drawable_test_node.h"
+#include "support/aim_camera.h"
 #include "support/test_support.h"
 #include "vexa/camera.h"
 #include "vexa/device.h"
@@ -72,6 +73,20 @@ protected:
 
     I3Device* Device() const { return m_core->Get3Device(); }
 
+    // A perspective camera at eye looking at target (up +Y), 45 degrees
+    // high, for the window's 640x480 frames, seeing from 1 to 100.
+    void AimCamera(const Vector3& eye, const Vector3& target) { TestKit::AimCamera(m_core->GetCamera(0), eye, target); }
+    // The pixel of a 640x480 frame (origin top left) a world point lands
+    // on through the camera.
+    void Project(const Vector3& p, int* x, int* y) {
+        MatriX4 view, projection;
+        m_core->GetCamera(0)->GetViewMatrix(&view);
+        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
+        const Vector3 ndc = TransformCoord(p, projection * view);
+        *x = static_cast<int>((ndc.x * 0.5f + 0.5f) * 640);
+        *y = static_cast<int>((0.5f - ndc.y * 0.5f) * 480);
+    }
+
     // Draws one frame with a node of pass 1 that runs draw, under an
     // orthographic camera at z = 5 that maps x and y in [-1, 1] onto the
     // frame, and reads the frame back.
@@ -127,9 +142,9 @@ inline int DifferentPixels(const Picture& a, const Picture& b, int tolerance) {
 Picture ReadPicture(const std::string& path);
 bool WritePicture(const std::string& path, const Picture& picture);
 
-// Compares the picture file shot with the reference picture name kept in
-// tests/data/device. With VEXA_UPDATE_PICTURES=1 the reference is written
-// anew from shot instead (look at it before checking it in).
+// Compares the screenshot shot with the checked-in picture name under
+// tests/data/device; with VEXA_UPDATE_PICTURES=1 (scripts/update-pictures)
+// the shot replaces the picture instead and the test is skipped.
 inline void CompareWithReference(const std::string& shot, const std::string& name) {
     const std::string reference = DeviceDataPath(name);
     const char* update = std::getenv("VEXA_UPDATE_PICTURES");

@@ -200,6 +200,8 @@ TEST_F(DeviceResourcesTest, VertexBuffersDescribeWhatTheyHold) {
         ASSERT_NE(buffer, nullptr);
         EXPECT_FALSE(buffer->Init(1234, 3, 4, 0, nullptr)) << "unknown element type";
         EXPECT_FALSE(buffer->Init(5126, 0, 4, 0, nullptr));
+        EXPECT_FALSE(buffer->Init(5126, 17, 4, 0, nullptr)) << "more than a matrix per element";
+        EXPECT_TRUE(buffer->Init(5126, 16, 2, 0, nullptr)) << "a matrix per element";
         EXPECT_FALSE(buffer->Init(5126, 3, -1, 0, nullptr));
         ASSERT_TRUE(buffer->Init(5123, 3, 4, 0, nullptr));
         EXPECT_EQ(buffer->GetType(), 5123);

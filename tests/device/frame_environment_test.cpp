@@ -83,8 +83,14 @@ protected:
         });
     }
 
+    // Takes over the references of light and fog.
     void AddSource(IRuntimeLight* light, IFog* fog) {
         (new EnvironmentSource(m_core, light, fog))->SetParent(m_core->GetRoot(0));
+    }
+    void RemoveLastSource() {
+        INode3D* source = m_core->GetRoot(0)->GetChildren()->back();
+        source->SetParent(nullptr);
+        source->Release();
     }
 };
 
@@ -119,6 +125,53 @@ TEST_F(FrameEnvironmentTest, TheFirstFogWithAModeFogsTheFrame) {
     AddSource(nullptr, new FixedFog(none));
     AddSource(nullptr, new FixedFog(blue));
     ExpectRgb(DrawQuad(false), 128, 128, 255, "half fogged");
+}
+
+// Odd lights and fogs draw a defined frame: the light falls back to what
+// the device can do with it, a linear fog whose end is not past its start
+// fogs nothing.
+TEST_F(FrameEnvironmentTest, OddLightsAndFogsDrawDefinedFrames) {
+    struct LightCase {
+        const char* what;
+        int kind;
+        float reach;  // the attenuation end
+        float cutoff;
+        float exponent;
+    };
+    const LightCase lights[] = {
+        {"negative reach", 1, -50.0f, 0.0f, 0.0f},
+        {"zero attenuation", 1, 0.0f, 0.0f, 0.0f},
+        {"spot cutoff past 90", 2, 100.0f, 400.0f, 1.0f},
+        {"negative spot exponent", 2, 100.0f, 45.0f, -3.0f},
+    };
+    for (const LightCase& c : lights) {
+        DeviceLight record;
+        record.kind = c.kind;
+        record.position = Vector3(0, 0, 3);
+        record.spotDirection = Vector3(0, 0, -1);
+        record.diffuse = Vector4(0, 1, 0, 1);
+        record.attenuation[1] = c.reach;
+        record.spotCutoff = c.cutoff;
+        record.spotExponent = c.exponent;
+        AddSource(new FixedLight(record), nullptr);
+        const Picture picture = DrawQuad(true);
+        ASSERT_FALSE(picture.rgb.empty()) << c.what;
+        EXPECT_GT(picture.At(picture.width / 2, picture.height / 2)[1], 51 + 40) << c.what << ": the light shows";
+        RemoveLastSource();
+    }
+
+    const Picture clear = DrawQuad(false);
+    for (Vector3 parameters : {Vector3(10, 5, 0), Vector3(5, 5, 0)}) {
+        LFog fog;
+        fog.mode = 9729;
+        fog.color = Vector4(0, 0, 1, 1);
+        fog.parameters = parameters;
+        AddSource(nullptr, new FixedFog(fog));
+        ExpectRgb(DrawQuad(false), clear.At(clear.width / 2, clear.height / 2)[0],
+                  clear.At(clear.width / 2, clear.height / 2)[1], clear.At(clear.width / 2, clear.height / 2)[2],
+                  "a linear fog that ends before it starts fogs nothing");
+        RemoveLastSource();
+    }
 }
 
 }  // namespace

@@ -35,30 +35,13 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;
-        ICamera* camera = m_core->GetCamera(0);
-        const Vector3 eye(0, 0, 10), target(0, 0, 0), up(0, 1, 0);
-        camera->Create(&eye, &target, &up);
-        camera->Perspective(true);
-        camera->SetFOV(45.0f);
-        camera->SetAspect(float(kWidth) / kHeight);
-        camera->SetNear(1.0f);
-        camera->SetFar(100.0f);
+        AimCamera(Vector3(0, 0, 10), Vector3(0, 0, 0));
     }
 
     DrawableTestNode* Add(Shape shape, std::vector<float> points, Vector4 color, int pass) {
         auto* node = new DrawableTestNode(m_core, shape, std::move(points), color, pass);
         node->SetParent(m_core->GetRoot(0));  // the tree takes over the reference
         return node;
-    }
-
-    // The window pixel (origin top left) of a world point, through the camera.
-    void Project(const Vector3& p, int* x, int* y) {
-        MatriX4 view, projection;
-        m_core->GetCamera(0)->GetViewMatrix(&view);
-        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
-        const Vector3 ndc = TransformCoord(p, projection * view);
-        *x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
-        *y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
     }
 
     void ExpectColorAt(const Picture& picture, const Vector3& world, int r, int g, int b, const char* what) {

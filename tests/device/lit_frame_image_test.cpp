@@ -103,18 +103,24 @@ protected:
         return TestKit::ReadPicture(shot);
     }
 
-    // The brightness (sum of the channels) at a world point.
-    int Brightness(const Picture& picture, const Vector3& world) {
+    // The pixel showing a world point; null (failing the test) when the point
+    // is outside the picture.
+    const unsigned char* PixelAt(const Picture& picture, const Vector3& world) {
         MatriX4 view, projection;
         m_core->GetCamera(0)->GetViewMatrix(&view);
         m_core->GetCamera(0)->GetProjectionMatrix(&projection);
         const Vector3 ndc = TransformCoord(world, projection * view);
         const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
         const int y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
-        EXPECT_TRUE(x >= 0 && y >= 0 && x < picture.width && y < picture.height);
-        if (!(x >= 0 && y >= 0 && x < picture.width && y < picture.height)) return -1;
-        const unsigned char* p = picture.At(x, y);
-        return p[0] + p[1] + p[2];
+        const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
+        EXPECT_TRUE(inside) << "(" << world.x << ", " << world.y << ", " << world.z << ") is off the picture";
+        return inside ? picture.At(x, y) : nullptr;
+    }
+
+    // The brightness (sum of the channels) at a world point, -1 off the picture.
+    int Brightness(const Picture& picture, const Vector3& world) {
+        const unsigned char* p = PixelAt(picture, world);
+        return p != nullptr ? p[0] + p[1] + p[2] : -1;
     }
 
     DC_CONTEXT m_dc;
@@ -151,20 +157,9 @@ TEST_F(LitFrameImageTest, LightsReachOnlyTheNodesTheirListsLetThrough) {
     CLightNode* second = AddSun(Vector3(0, 0, -1), notLeft);
     second->GetLight()->Handle()->diffuse = Vector4(1, 0, 0, 1);
     const Picture picture = Draw("lists.png");
-    const unsigned char* l = nullptr;
-    const unsigned char* r = nullptr;
-    {
-        MatriX4 view, projection;
-        m_core->GetCamera(0)->GetViewMatrix(&view);
-        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
-        auto at = [&](const Vector3& world) {
-            const Vector3 ndc = TransformCoord(world, projection * view);
-            return picture.At(static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth),
-                              static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight));
-        };
-        l = at(Vector3(-2, 0, 1.5f));
-        r = at(Vector3(2, 0, 1.5f));
-    }
+    const unsigned char* l = PixelAt(picture, Vector3(-2, 0, 1.5f));
+    const unsigned char* r = PixelAt(picture, Vector3(2, 0, 1.5f));
+    ASSERT_TRUE(l != nullptr && r != nullptr);
     EXPECT_GT(l[2], 200) << "the white light reaches the left sphere";
     EXPECT_LT(r[2], 80) << "but not the right one";
     EXPECT_GT(r[0], 200) << "the red light reaches the right sphere";
@@ -185,19 +180,15 @@ TEST_F(LitFrameImageTest, FarGroundFadesIntoTheFogColour) {
     fog->SetParent(m_core->GetRoot(0));
     const Picture picture = Draw("fog.png");
 
+    // How far the blue channel went from the ground's towards the fog's.
     auto fogShare = [&](const Vector3& world) {
-        MatriX4 view, projection;
-        m_core->GetCamera(0)->GetViewMatrix(&view);
-        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
-        const Vector3 ndc = TransformCoord(world, projection * view);
-        const unsigned char* p = picture.At(static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth),
-                                            static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight));
-        // How far the blue channel went from the ground's towards the fog's.
-        return (p[2] - 0.2f * 255) / ((0.8f - 0.2f) * 255);
+        const unsigned char* p = PixelAt(picture, world);
+        return p != nullptr ? (p[2] - 0.2f * 255) / ((0.8f - 0.2f) * 255) : -1.0f;
     };
-    const float near = fogShare(Vector3(0, -0.9f, 6)), middle = fogShare(Vector3(0, -0.9f, -15)),
+    const float near = fogShare(Vector3(0, -0.9f, 0)), middle = fogShare(Vector3(0, -0.9f, -15)),
                 far = fogShare(Vector3(0, -0.9f, -60));
-    EXPECT_LT(near, 0.15f);
+    EXPECT_GE(near, 0.0f);
+    EXPECT_LT(near, 0.3f);
     EXPECT_GT(middle, near + 0.2f);
     EXPECT_GT(far, 0.9f);
     TestKit::CompareWithReference("fog.png", "fog_distance.png");

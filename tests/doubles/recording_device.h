@@ -76,6 +76,9 @@ public:
         if (width) *width = viewportWidth;
         if (height) *height = viewportHeight;
     }
+    void SetAttributeBuffer(int location, IVertexBuffer* b) override {
+        Record("SetAttributeBuffer " + std::to_string(location) + (b ? " buffer" : " none"));
+    }
     void SetTexCoordBuffer(IVertexBuffer* b) override { Record(std::string("SetTexCoordBuffer ") + (b ? "buffer" : "memory")); }
     void SetNormalBuffer(IVertexBuffer* b) override { Record(std::string("SetNormalBuffer ") + (b ? "buffer" : "memory")); }
     void SetPositionBuffer(IVertexBuffer* b) override { Record(std::string("SetPositionBuffer ") + (b ? "buffer" : "memory")); }

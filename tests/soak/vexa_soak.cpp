@@ -46,6 +46,7 @@
 #include "vexa/factory_manager.h"
 #include "vexa/requests.h"
 #include "vexa/window.h"
+#include "../support/aim_camera.h"
 
 namespace Vexa {
 namespace {
@@ -292,13 +293,7 @@ private:
 };
 
 void AimCamera(ICamera* camera) {
-    const Vector3 eye(0, 8, 14), target(0, 0, 0), up(0, 0.868f, -0.496f);
-    camera->Create(&eye, &target, &up);
-    camera->Perspective(true);
-    camera->SetFOV(45.0f);
-    camera->SetAspect(640.0f / 480.0f);
-    camera->SetNear(1.0f);
-    camera->SetFar(100.0f);
+    TestKit::AimCamera(camera, Vector3(0, 8, 14), Vector3(0, 0, 0), Vector3(0, 0.868f, -0.496f));
 }
 
 int Run(const Options& options) {
