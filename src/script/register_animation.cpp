@@ -21,20 +21,22 @@ namespace Vexa::Script {
 
 namespace {
 
-luabind::object RuntimeAnimationTable(IBoneNode* bone, lua_State* L) {
-    return ListTable<IRuntimeBoneAnimation>(L, bone->GetRuntimeAnimation());
+// The methods below take their node by reference: luabind refuses a nil
+// self for a reference, where a pointer would reach them as null.
+luabind::object RuntimeAnimationTable(IBoneNode& bone, lua_State* L) {
+    return ListTable<IRuntimeBoneAnimation>(L, bone.GetRuntimeAnimation());
 }
 
-luabind::object AnimationTable(ISkeletonNode* skeleton, lua_State* L) {
-    return ListTable<IBoneAnimation>(L, skeleton->GetAnimation());
+luabind::object AnimationTable(ISkeletonNode& skeleton, lua_State* L) {
+    return ListTable<IBoneAnimation>(L, skeleton.GetAnimation());
 }
 
-bool MixByName(ISkeletonNode* skeleton, const char* name, RuntimeAnimationDesc* desc) {
-    return skeleton->MixAnimation(name, desc);
+bool MixByName(ISkeletonNode& skeleton, const char* name, RuntimeAnimationDesc* desc) {
+    return skeleton.MixAnimation(name, desc);
 }
 
-void MixClip(ISkeletonNode* skeleton, IBoneAnimation* animation, RuntimeAnimationDesc* desc) {
-    skeleton->MixAnimation(animation, desc);
+void MixClip(ISkeletonNode& skeleton, IBoneAnimation* animation, RuntimeAnimationDesc* desc) {
+    skeleton.MixAnimation(animation, desc);
 }
 
 }  // namespace

@@ -34,9 +34,10 @@
 --   not called: scripts hold them as borrowed pointers that ended with it.
 -- - The input event records (KeyCharArg, MouseButtonArg, MouseCursorArg,
 --   MouseMotionArg, MouseWheelArg, WindowResizeArg) are made only by the
---   window module for input callbacks, and class_info_data only by
---   Kestrune.classinfo: their methods and properties get nil and foreign
---   selves only.
+--   window module for input callbacks, class_info_data only by
+--   Kestrune.classinfo, and no script call hands out an IBoneAnimationDesc
+--   (a clip's description stays inside the engine): their methods and
+--   properties get nil and foreign selves only.
 local globalsBefore = {}
 for name in pairs(_G) do globalsBefore[name] = true end
 
@@ -440,6 +441,13 @@ local function buildPool(phase, keptCore)
         top:Release()
         fixtures["scene/walk.bin"] = made.scene and t.readFile("scene/walk.bin")
       end
+      -- A skeleton scene with its clips (the mesh tool's arm), for bones
+      -- with running animations.
+      do
+        os.execute("rm -rf arm && mkdir -p arm")
+        assert(os.execute(buildLib .. "/../bin/vexa_mesh arm arm/arm.bin 3 1 0.25 --material=null@material > /dev/null") == 0,
+          "vexa_mesh made no arm")
+      end
     end
     for _, id in ipairs(made.classes) do adopt(pool, logic:CreateClass(id)) end
     for _, resource in ipairs(made.resources) do adopt(pool, logic:CreateResource(resource.id, resource.query)) end
@@ -463,6 +471,22 @@ local function buildPool(phase, keptCore)
       node:LoadMesh("media/box.mesh")
       GetCore():GetWindow():Update()
       adopt(pool, node)
+    end
+    do
+      -- The arm plays a clip, loaded at once, so that its lower bone has a
+      -- running animation with its data.
+      local manager = GetCore():GetResourceManager()
+      local was = manager:SetSynchronous(1)
+      local arm = logic:CreateArchive("arm/arm.bin")
+      local skeleton = arm and ToISkeletonNode(arm:GetNode())
+      if skeleton then
+        adopt(pool, arm)
+        skeleton:PlayAnimation("bend")
+        skeleton:Update(DC_CONTEXT(), 0)
+        add(pool, skeleton, true)
+        add(pool, ToIBoneNode(skeleton:GetChild("bone2")), true)
+      end
+      manager:SetSynchronous(was)
     end
     adopt(pool, logic:CreateArchive(made.scene or "walk.bin"))
     adopt(pool, logic:CreatePackage(3, "", ""))
@@ -509,7 +533,7 @@ local stats = { calls = 0, answered = 0, methods = 0, functions = 0, constructor
 -- The classes whose objects scripts cannot make (see the list at the top).
 local madeElsewhere = {
   KeyCharArg = true, MouseButtonArg = true, MouseCursorArg = true, MouseMotionArg = true,
-  MouseWheelArg = true, WindowResizeArg = true, class_info_data = true,
+  MouseWheelArg = true, WindowResizeArg = true, class_info_data = true, IBoneAnimationDesc = true,
 }
 
 -- The functions whose matching call is the walk's change of phase (see the
