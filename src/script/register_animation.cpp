@@ -22,7 +22,8 @@ namespace Vexa::Script {
 
 namespace {
 
-// Taken by reference: luabind refuses a nil self for a reference.
+// The methods below take their node by reference: luabind refuses a nil
+// self for a reference, where a pointer would reach them as null.
 luabind::object RuntimeAnimationTable(IBoneNode& bone, lua_State* L) {
     return ListTable<IRuntimeBoneAnimation>(L, bone.GetRuntimeAnimation());
 }

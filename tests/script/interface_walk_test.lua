@@ -473,12 +473,6 @@ local function buildPool(phase, keptCore)
       adopt(pool, node)
     end
     do
-      -- A light node with a light: its run-time light is harvested from it.
-      local lamp = ToILightNode(logic:CreateClass(209))
-      lamp:SetLight(CLight())
-      adopt(pool, lamp)
-    end
-    do
       -- The arm's skeleton playing a clip: its bones hand out runtime
       -- animations, and those their clip data.
       local archive = logic:CreateArchive("arm/arm.bin")
@@ -509,6 +503,20 @@ local function buildPool(phase, keptCore)
     end
     adopt(pool, logic:CreateArchive(made.scene or "walk.bin"))
     adopt(pool, logic:CreatePackage(3, "", ""))
+  end
+  -- Objects given their parts (a light node its light, a mesh node its
+  -- mesh): each setter of one object that is no node gets the first object
+  -- of its class, so that what the parts make (a run-time light) is there.
+  for i = 1, #pool.objects do
+    local held = pool.objects[i]
+    for _, m in ipairs(classByName[held.class].methods) do
+      local lists = m.name:match("^Set") and signatures(m.f)
+      local kind = lists and #lists == 1 and #lists[1] == 2 and kindOf(lists[1][2])
+      if kind and classByName[kind] and not isA(kind, "INode3D") then
+        local part = fitting(kind, pool)
+        if part ~= nil then pcall(m.f, held.value, part) end
+      end
+    end
   end
   harvest(pool)
   -- Files open for reading on every kind of data the walk has, so that each

@@ -77,6 +77,14 @@ t.case("wrong arguments give errors or nothing, not crashes", function()
   t.eq(lamp:GetLight(), nil, "a light node without a light")
   t.eq(lamp:GetRuntimeLight(), nil, "and without a run-time light")
   t.raises(function() lamp:SetLight(mist) end, nil, "a fog node is no light")
+  local record = CLight():Handle()
+  local nilSelf = {
+    { record, "AddName", "hero" }, { record, "ClearNames" }, { record, "GetNameCount" },
+    { lamp, "GetLight" }, { lamp, "SetLight", CLight() }, { mist, "SetFog", CFog() },
+  }
+  for _, c in ipairs(nilSelf) do
+    t.raises(function() return c[1][c[2]](nil, c[3]) end, "No matching overload", c[2] .. " with a nil self")
+  end
 end)
 
 top:Release()

@@ -109,6 +109,15 @@ t.case("a callback bone takes its matrix from a script table", function()
   t.eq(ToIBoneNode(bone):GetRuntimeAnimation()[1], nil, "nothing plays")
   t.eq(ToISkeletonNode(bone), nil, "a bone is no skeleton")
   t.raises(function() bone:SetCallback(bone) end, nil, "a bone is no callback")
+  local skeleton = ToISkeletonNode(logic:CreateClass(215))
+  local nilSelf = {
+    { ToIBoneNode(bone), "GetRuntimeAnimation" }, { skeleton, "GetAnimation" },
+    { skeleton, "MixAnimation", "walk", RuntimeAnimationDesc() },
+  }
+  for _, c in ipairs(nilSelf) do
+    t.raises(function() return c[1][c[2]](nil, c[3], c[4]) end, "No matching overload", c[2] .. " with a nil self")
+  end
+  skeleton:Release()
   bone:Release()
 end)
 
