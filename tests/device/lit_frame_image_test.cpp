@@ -20,9 +20,6 @@ namespace {
 
 using TestKit::Picture;
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
 // A node matrix whose z axis, the way a light shines, is direction.
 MatriX4 ShiningAlong(Vector3 direction) {
     Vector3 z;
@@ -41,7 +38,7 @@ protected:
     void SetUp() override {
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;
-        Aim(Vector3(0, 0, 10), Vector3(0, 0, 0));
+        AimCamera(Vector3(0, 0, 10), Vector3(0, 0, 0));
         TestKit::WriteFile("white.xml",
                            "<M2><Property ID=\"Name\" Value=\"white\"/>"
                            "<Property ID=\"Ambient\" Value=\"1.00;1.00;1.00;1.00\"/>"
@@ -50,17 +47,6 @@ protected:
                            "<M2><Property ID=\"Name\" Value=\"green\"/>"
                            "<Property ID=\"Ambient\" Value=\"0.20;0.60;0.20;1.00\"/>"
                            "<Property ID=\"Diffuse\" Value=\"0.20;0.60;0.20;1.00\"/></M2>");
-    }
-
-    void Aim(const Vector3& eye, const Vector3& target) {
-        ICamera* camera = m_core->GetCamera(0);
-        const Vector3 up(0, 1, 0);
-        camera->Create(&eye, &target, &up);
-        camera->Perspective(true);
-        camera->SetFOV(45.0f);
-        camera->SetAspect(float(kWidth) / kHeight);
-        camera->SetNear(1.0f);
-        camera->SetFar(100.0f);
     }
 
     CMeshNode* AddMesh(CMesh* mesh, const char* name, const Vector3& at) {
@@ -106,12 +92,8 @@ protected:
     // The pixel showing a world point; null (failing the test) when the point
     // is outside the picture.
     const unsigned char* PixelAt(const Picture& picture, const Vector3& world) {
-        MatriX4 view, projection;
-        m_core->GetCamera(0)->GetViewMatrix(&view);
-        m_core->GetCamera(0)->GetProjectionMatrix(&projection);
-        const Vector3 ndc = TransformCoord(world, projection * view);
-        const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
-        const int y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
+        int x = 0, y = 0;
+        Project(world, &x, &y);
         const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
         EXPECT_TRUE(inside) << "(" << world.x << ", " << world.y << ", " << world.z << ") is off the picture";
         return inside ? picture.At(x, y) : nullptr;
@@ -167,7 +149,7 @@ TEST_F(LitFrameImageTest, LightsReachOnlyTheNodesTheirListsLetThrough) {
 }
 
 TEST_F(LitFrameImageTest, FarGroundFadesIntoTheFogColour) {
-    Aim(Vector3(0, 3, 12), Vector3(0, 0, -20));
+    AimCamera(Vector3(0, 3, 12), Vector3(0, 0, -20));
     CMesh* ground = new CMesh();
     ASSERT_TRUE(MeshShapes::Box(ground, Vector3(12, 0.2f, 80), "green.xml"));
     AddMesh(ground, "ground", Vector3(0, -1, -30));
