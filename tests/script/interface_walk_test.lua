@@ -257,7 +257,9 @@ local function add(pool, value, counted)
     pool.counted[#pool.counted + 1] = value
   end
   if trace then io.stderr:write("pool ", name, counted and " (counted)" or "", "\n") end
-  pool.objects[#pool.objects + 1] = { value = value, class = name }
+  local held = { value = value, class = name }
+  if isA(name, "INode3D") then held.parent = method(value, "GetParent")(value) end
+  pool.objects[#pool.objects + 1] = held
   pool.byClass[name] = pool.byClass[name] or {}
   table.insert(pool.byClass[name], value)
 end
@@ -271,11 +273,12 @@ end
 
 -- A node tree holds the reference its creator gave to each child: SetParent
 -- moves a reference, it does not add one. A walk may have hung the pool's
--- nodes under each other (or under the core's roots), so each node is taken
--- out of its tree first, which gives its reference back to the pool.
+-- nodes under each other (or under the core's roots), so each node goes
+-- back under the parent it had when the pool took it (none for the nodes the
+-- pool made), which gives each reference back to its owner.
 local function dropPool(pool)
   for _, held in ipairs(pool.objects) do
-    if isA(held.class, "INode3D") then method(held.value, "SetParent")(held.value, nil) end
+    if isA(held.class, "INode3D") then method(held.value, "SetParent")(held.value, held.parent) end
   end
   for i = #pool.counted, 1, -1 do
     local release = method(pool.counted[i], "Release")
