@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "jpeg_check.h"
+#include "picture_check.h"
 
 namespace Vexa::Device {
 
@@ -40,8 +40,8 @@ bool DecodeImage(const uint8_t* data, std::size_t size, Image* out, std::string*
         if (error != nullptr) *error = size == 0 ? "empty file" : "file too large";
         return false;
     }
-    if (!JpegHuffmanTablesValid(data, size)) {
-        if (error != nullptr) *error = "corrupt JPEG (Huffman table)";
+    if (const char* fault = PictureFault(data, size)) {
+        if (error != nullptr) *error = fault;
         return false;
     }
     int width = 0, height = 0, channels = 0;

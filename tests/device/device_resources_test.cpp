@@ -113,6 +113,9 @@ TEST_F(DeviceResourcesTest, BadPicturesGiveNullAndOneLineOnce) {
         {"missing.png", "missing file"},
         {DeviceDataPath("corrupt.png"), "cut-off PNG"},
         {DeviceDataPath("not_a_picture.tga"), "text named .tga"},
+        {TestKit::FuzzFindingPath("image/jpeg-huffman-counts-overflow.jpg"),
+         "JPEG whose Huffman code-length counts overflow the decoder's tables"},
+        {TestKit::FuzzFindingPath("image/tga-size-beyond-data.tga"), "TGA announcing 17000 x 73 pixels in 38 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

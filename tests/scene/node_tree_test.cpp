@@ -423,11 +423,29 @@ TEST_F(NodeFileTest, TruncatedAndCorruptFilesEndTheLoadWithoutHanging) {
             EXPECT_LE(loaded->GetChildren()->size(), 3u) << cut;
         }
     }
-    RecordWriter huge;
-    huge.Int(1).Int(0).Text("r").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(0x7FFFFFFF);
-    huge.Int(ClassId::NullNode).Int(-40);
-    TestKit::WriteFile("huge.bin", huge.str());
-    EXPECT_EQ(LoadFrom("huge.bin"), nullptr);
+    // Each a root record with a child list of 0x7FFFFFFF entries, then:
+    struct Corrupt {
+        const char* what;
+        std::string entries;
+    };
+    const std::string leaf = LeafRecord(7, "leaf", MatriX4());
+    const std::vector<Corrupt> cases = {
+        {"a negative record length", RecordWriter().Int(ClassId::NullNode).Int(-40).str()},
+        // Skipping the empty record seeks, which clears the end-of-file
+        // state: the bytes read must end the list, or it runs 2^31 times.
+        {"empty records of an unknown class up to the end of the file", RecordWriter().Int(987654).Int(0).str()},
+        {"a record longer than the rest of the file", RecordWriter().Int(ClassId::NullNode).Int(1 << 20).Bytes(leaf).str()},
+        // A child that reads past its record: going back to where the
+        // record says the next one starts would read its bytes again.
+        {"a record shorter than the child it holds", RecordWriter().Int(ClassId::NullNode).Int(0).Bytes(leaf).str()},
+    };
+    for (const Corrupt& c : cases) {
+        RecordWriter file;
+        file.Int(1).Int(0).Text("r").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(0x7FFFFFFF);
+        file.Bytes(c.entries);
+        TestKit::WriteFile("corrupt.bin", file.str());
+        EXPECT_EQ(LoadFrom("corrupt.bin"), nullptr) << c.what;
+    }
 }
 
 TEST_F(NodeFileTest, SavingADeepTreeMeasuresEachNodeOnce) {

@@ -1,0 +1,135 @@
+#include "picture_check.h"
+
+namespace Vexa::Device {
+
+namespace {
+
+constexpr uint8_t kSoi = 0xD8;
+constexpr uint8_t kEoi = 0xD9;
+constexpr uint8_t kDht = 0xC4;
+
+bool IsStandalone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == kSoi; }
+
+// One DHT segment's content (after its length field): one or more tables.
+bool HuffmanSegmentValid(const uint8_t* p, std::size_t length) {
+    std::size_t at = 0;
+    while (at < length) {
+        if (length - at < 17) return false;
+        const int tableClass = p[at] >> 4;
+        const int tableId = p[at] & 15;
+        if (tableClass > 1 || tableId > 3) return false;
+        std::size_t symbols = 0;
+        uint32_t codes = 0;  // codes of the lengths so far, counted at the current length
+        for (int bits = 1; bits <= 16; ++bits) {
+            const uint8_t count = p[at + std::size_t(bits)];
+            symbols += count;
+            codes += count;
+            if (codes > (uint32_t(1) << bits)) return false;
+            codes <<= 1;
+        }
+        if (symbols > 256 || length - at - 17 < symbols) return false;
+        at += 17 + symbols;
+    }
+    return true;
+}
+
+// The TGA header fields stb reads.
+struct TgaHeader {
+    int idLength;
+    int mapType;
+    int imageType;
+    int mapLength;
+    int mapEntryBits;
+    int width;
+    int height;
+    int pixelBits;
+};
+
+int U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+bool ReadTgaHeader(const uint8_t* data, std::size_t size, TgaHeader* out) {
+    if (size < 18) return false;
+    TgaHeader h{data[0], data[1], data[2], U16(data + 5), data[7], U16(data + 12), U16(data + 14), data[16]};
+    if (h.mapType > 1 || h.width < 1 || h.height < 1) return false;
+    const int type = h.imageType;
+    if (h.mapType == 1) {
+        if (type != 1 && type != 9) return false;
+        if (h.mapEntryBits != 8 && h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 &&
+            h.mapEntryBits != 32)
+            return false;
+        if (h.pixelBits != 8 && h.pixelBits != 16) return false;
+    } else {
+        if (type != 2 && type != 3 && type != 10 && type != 11) return false;
+        if (h.pixelBits != 8 && h.pixelBits != 15 && h.pixelBits != 16 && h.pixelBits != 24 && h.pixelBits != 32)
+            return false;
+    }
+    *out = h;
+    return true;
+}
+
+}  // namespace
+
+PictureKind PictureKindOf(const uint8_t* data, std::size_t size) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8) {
+        bool png = true;
+        for (int i = 0; i < 8; ++i) png = png && data[i] == kPng[i];
+        if (png) return PictureKind::Png;
+    }
+    if (size >= 2 && data[0] == 0xFF && data[1] == kSoi) return PictureKind::Jpeg;
+    TgaHeader header;
+    return ReadTgaHeader(data, size, &header) ? PictureKind::Tga : PictureKind::Unknown;
+}
+
+bool JpegHuffmanTablesValid(const uint8_t* data, std::size_t size) {
+    if (PictureKindOf(data, size) != PictureKind::Jpeg) return true;
+    std::size_t at = 2;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            // Entropy-coded data of a scan (or stray bytes): skip to a marker.
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xFF) ++at;  // fill bytes
+        if (at >= size) break;
+        const uint8_t marker = data[at++];
+        if (marker == 0x00 || IsStandalone(marker)) continue;  // stuffed byte or restart marker
+        if (marker == kEoi) break;
+        if (at + 2 > size) break;
+        const std::size_t length = (std::size_t(data[at]) << 8) | data[at + 1];
+        if (length < 2) return false;
+        if (marker == kDht && (at + length > size || !HuffmanSegmentValid(data + at + 2, length - 2)))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool TgaPixelsFit(const uint8_t* data, std::size_t size) {
+    TgaHeader h;
+    if (!ReadTgaHeader(data, size, &h)) return true;
+    const std::size_t mapBytes = std::size_t(h.mapType) * std::size_t(h.mapLength) * ((h.mapEntryBits + 7) / 8);
+    const std::size_t start = 18 + std::size_t(h.idLength) + mapBytes;
+    if (start > size) return false;
+    const std::size_t left = size - start;
+    const std::size_t pixels = std::size_t(h.width) * std::size_t(h.height);
+    const std::size_t pixelBytes = std::size_t(h.pixelBits + 7) / 8;
+    if (h.imageType >= 9) return (pixels + 127) / 128 * (1 + pixelBytes) <= left;
+    return pixels * pixelBytes <= left;
+}
+
+const char* PictureFault(const uint8_t* data, std::size_t size) {
+    switch (PictureKindOf(data, size)) {
+        case PictureKind::Unknown:
+            return "no TGA, PNG or JPEG picture";
+        case PictureKind::Jpeg:
+            return JpegHuffmanTablesValid(data, size) ? nullptr : "corrupt JPEG (Huffman table)";
+        case PictureKind::Tga:
+            return TgaPixelsFit(data, size) ? nullptr : "corrupt TGA (fewer pixels than its size)";
+        case PictureKind::Png:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace Vexa::Device

@@ -1,0 +1,38 @@
+#pragma once
+// Checks of picture files made before stb decodes them. The device reads
+// TGA, PNG and JPEG; stb would take more formats and trusts parts of the
+// files it reads:
+// - JPEG: the Huffman tables a file defines. Code-length counts that add up
+//   to more than 256 symbols, or to more codes of a length than that length
+//   has, write past its tables.
+// - TGA: the picture size. A header announcing millions of pixels over a few
+//   bytes of data makes it fill the whole picture from nothing.
+// Such files are corrupt; they are refused here instead.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Vexa::Device {
+
+enum class PictureKind { Unknown, Png, Jpeg, Tga };
+
+// PNG and JPEG by their signatures; TGA, which has none, by a header that
+// stb's TGA reader would take.
+PictureKind PictureKindOf(const uint8_t* data, std::size_t size);
+
+// For a JPEG file: false when any DHT segment (before, between or after the
+// scans) has a table class other than 0 or 1, a table id above 3, more than
+// 256 symbols, code-length counts that no Huffman code can have, or fewer
+// bytes than its tables need. Other faults are left to the decoder.
+bool JpegHuffmanTablesValid(const uint8_t* data, std::size_t size);
+
+// For a TGA file: false when the bytes after the header, the image id and
+// the colour map are too few for the announced pixels (uncompressed), or for
+// the packets that could hold them (run-length encoded: 128 pixels at most
+// per packet of a count byte and one pixel).
+bool TgaPixelsFit(const uint8_t* data, std::size_t size);
+
+// Null when the bytes may be handed to stb, else why they are refused.
+const char* PictureFault(const uint8_t* data, std::size_t size);
+
+}  // namespace Vexa::Device
