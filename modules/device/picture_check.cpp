@@ -8,6 +8,11 @@ constexpr uint8_t kSoi = 0xD8;
 constexpr uint8_t kEoi = 0xD9;
 constexpr uint8_t kDht = 0xC4;
 
+// SOF0 to SOF15, without DHT, JPG and DAC, which share their range.
+bool IsFrameHeader(uint8_t marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != kDht && marker != 0xC8 && marker != 0xCC;
+}
+
 bool IsStandalone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == kSoi; }
 
 // One DHT segment's content (after its length field): one or more tables.
@@ -81,8 +86,8 @@ PictureKind PictureKindOf(const uint8_t* data, std::size_t size) {
     return ReadTgaHeader(data, size, &header) ? PictureKind::Tga : PictureKind::Unknown;
 }
 
-bool JpegHuffmanTablesValid(const uint8_t* data, std::size_t size) {
-    if (PictureKindOf(data, size) != PictureKind::Jpeg) return true;
+const char* JpegFault(const uint8_t* data, std::size_t size) {
+    if (PictureKindOf(data, size) != PictureKind::Jpeg) return nullptr;
     std::size_t at = 2;
     while (at < size) {
         if (data[at] != 0xFF) {
@@ -97,12 +102,17 @@ bool JpegHuffmanTablesValid(const uint8_t* data, std::size_t size) {
         if (marker == kEoi) break;
         if (at + 2 > size) break;
         const std::size_t length = (std::size_t(data[at]) << 8) | data[at + 1];
-        if (length < 2) return false;
+        if (length < 2) return "corrupt JPEG (segment length)";
         if (marker == kDht && (at + length > size || !HuffmanSegmentValid(data + at + 2, length - 2)))
-            return false;
+            return "corrupt JPEG (Huffman table)";
+        if (IsFrameHeader(marker) && length >= 7 && at + 7 <= size) {
+            const std::size_t height = (std::size_t(data[at + 3]) << 8) | data[at + 4];
+            const std::size_t width = (std::size_t(data[at + 5]) << 8) | data[at + 6];
+            if (width * height > kJpegPixelsPerByte * size) return "corrupt JPEG (more pixels than its data holds)";
+        }
         at += length;
     }
-    return true;
+    return nullptr;
 }
 
 bool TgaPixelsFit(const uint8_t* data, std::size_t size) {
@@ -123,7 +133,7 @@ const char* PictureFault(const uint8_t* data, std::size_t size) {
         case PictureKind::Unknown:
             return "no TGA, PNG or JPEG picture";
         case PictureKind::Jpeg:
-            return JpegHuffmanTablesValid(data, size) ? nullptr : "corrupt JPEG (Huffman table)";
+            return JpegFault(data, size);
         case PictureKind::Tga:
             return TgaPixelsFit(data, size) ? nullptr : "corrupt TGA (fewer pixels than its size)";
         case PictureKind::Png:

@@ -5,8 +5,9 @@
 // - JPEG: the Huffman tables a file defines. Code-length counts that add up
 //   to more than 256 symbols, or to more codes of a length than that length
 //   has, write past its tables.
-// - TGA: the picture size. A header announcing millions of pixels over a few
-//   bytes of data makes it fill the whole picture from nothing.
+// - TGA and JPEG: the picture size. A header announcing millions of pixels
+//   over a few bytes of data makes it decode the whole picture from nothing
+//   (for seconds, into hundreds of megabytes).
 // Such files are corrupt; they are refused here instead.
 
 #include <cstddef>
@@ -20,11 +21,18 @@ enum class PictureKind { Unknown, Png, Jpeg, Tga };
 // stb's TGA reader would take.
 PictureKind PictureKindOf(const uint8_t* data, std::size_t size);
 
-// For a JPEG file: false when any DHT segment (before, between or after the
-// scans) has a table class other than 0 or 1, a table id above 3, more than
-// 256 symbols, code-length counts that no Huffman code can have, or fewer
-// bytes than its tables need. Other faults are left to the decoder.
-bool JpegHuffmanTablesValid(const uint8_t* data, std::size_t size);
+// The most pixels a JPEG file can hold per byte: every 8 x 8 block of the
+// component with the most blocks costs at least one bit (its DC code), so
+// 512; twice that for safety.
+constexpr std::size_t kJpegPixelsPerByte = 1024;
+
+// For a JPEG file: why it is refused, or null. Refused are files with a DHT
+// segment (before, between or after the scans) that has a table class other
+// than 0 or 1, a table id above 3, more than 256 symbols, code-length counts
+// that no Huffman code can have, or fewer bytes than its tables need; and
+// files whose frame header announces more pixels than kJpegPixelsPerByte
+// times the file's size. Other faults are left to the decoder.
+const char* JpegFault(const uint8_t* data, std::size_t size);
 
 // For a TGA file: false when the bytes after the header, the image id and
 // the colour map are too few for the announced pixels (uncompressed), or for

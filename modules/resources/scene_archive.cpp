@@ -59,7 +59,7 @@ CSceneArchive* CSceneArchive::Open(ICore* core, const char* path) {
 bool CSceneArchive::Load(ICore* core, IFile* file, const std::string& path) {
     IFactoryManager* factories = core->GetFactoryManager();
     const int classId = file->ReadInt32();
-    if (file->IsEOF()) return false;
+    if (file->IsEOF() || !ClassId::IsNodeClass(classId)) return false;
     IUnknow* made = nullptr;
     IUnknow* noData = nullptr;  // node factories read a data object pointer
     if (factories->Query(&made, classId, &noData) != 0) return false;

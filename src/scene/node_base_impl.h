@@ -806,12 +806,14 @@ bool CNodeBase<I>::LoadChildren(IFile* file) {
         IUnknow* made = nullptr;
         IUnknow* noData = nullptr;  // the factory reads a data object pointer
         INode3D* child = nullptr;
-        if (manager != nullptr && manager->Query(&made, classId, &noData) == 0 && made != nullptr) {
+        if (manager != nullptr && ClassId::IsNodeClass(classId) && manager->Query(&made, classId, &noData) == 0 &&
+            made != nullptr) {
             child = dynamic_cast<INode3D*>(made);
             if (child == nullptr) made->Release();
         }
         if (child == nullptr) {
-            // An unknown class is skipped by its length.
+            // An unknown class (or an id that names no node) is skipped by
+            // its length.
             file->Seek(static_cast<int>(end), 0);
             continue;
         }

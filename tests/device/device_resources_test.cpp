@@ -116,6 +116,7 @@ TEST_F(DeviceResourcesTest, BadPicturesGiveNullAndOneLineOnce) {
         {TestKit::FuzzFindingPath("image/jpeg-huffman-counts-overflow.jpg"),
          "JPEG whose Huffman code-length counts overflow the decoder's tables"},
         {TestKit::FuzzFindingPath("image/tga-size-beyond-data.tga"), "TGA announcing 17000 x 73 pixels in 38 bytes"},
+        {TestKit::FuzzFindingPath("image/jpeg-size-beyond-data.jpg"), "JPEG announcing 8208 x 16144 pixels in 642 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -395,20 +395,25 @@ TEST_F(NodeFileTest, ChildThatIsNotSavedIsLeftOutOfCountAndFile) {
 }
 
 TEST_F(NodeFileTest, UnknownClassIsSkippedByItsLength) {
-    const std::string first = LeafRecord(11, "first", MatriX4());
-    const std::string unknown = "not a node record at all";
-    const std::string last = LeafRecord(12, "last", MatriX4());
-    RecordWriter file;
-    file.Int(10).Int(0).Text("root").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(3);
-    file.Int(ClassId::NullNode).Int(static_cast<int32_t>(first.size())).Bytes(first);
-    file.Int(987654).Int(static_cast<int32_t>(unknown.size())).Bytes(unknown);
-    file.Int(ClassId::NullNode).Int(static_cast<int32_t>(last.size())).Bytes(last);
-    TestKit::WriteFile("unknown.bin", file.str());
+    // Ids that name no node are skipped too: their factories read creation
+    // records of other shapes (a resource request, a package request).
+    for (int id : {987654, ClassId::Mesh, ClassId::Terrain, ClassId::Package, ClassId::XMLDocument,
+                   ClassId::M2Archive, ClassId::ResourceManager}) {
+        const std::string first = LeafRecord(11, "first", MatriX4());
+        const std::string unknown = "not a node record at all";
+        const std::string last = LeafRecord(12, "last", MatriX4());
+        RecordWriter file;
+        file.Int(10).Int(0).Text("root").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(3);
+        file.Int(ClassId::NullNode).Int(static_cast<int32_t>(first.size())).Bytes(first);
+        file.Int(id).Int(static_cast<int32_t>(unknown.size())).Bytes(unknown);
+        file.Int(ClassId::NullNode).Int(static_cast<int32_t>(last.size())).Bytes(last);
+        TestKit::WriteFile("unknown.bin", file.str());
 
-    NodePtr loaded = LoadFrom("unknown.bin");
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetID(), 10u);
-    EXPECT_EQ(ChildNames(loaded.get()), (std::vector<std::string>{"first", "last"}));
+        NodePtr loaded = LoadFrom("unknown.bin");
+        ASSERT_NE(loaded, nullptr) << id;
+        EXPECT_EQ(loaded->GetID(), 10u) << id;
+        EXPECT_EQ(ChildNames(loaded.get()), (std::vector<std::string>{"first", "last"})) << id;
+    }
 }
 
 TEST_F(NodeFileTest, TruncatedAndCorruptFilesEndTheLoadWithoutHanging) {
