@@ -1,5 +1,7 @@
 #include "picture_check.h"
 
+#include <algorithm>
+
 namespace Vexa::Device {
 
 namespace {
@@ -7,6 +9,33 @@ namespace {
 constexpr uint8_t kSoi = 0xD8;
 constexpr uint8_t kEoi = 0xD9;
 constexpr uint8_t kDht = 0xC4;
+constexpr uint8_t kSos = 0xDA;
+
+// Which Huffman tables a file has defined so far: bit id of each class.
+struct DefinedTables {
+    unsigned dc = 0;
+    unsigned ac = 0;
+};
+
+// Whether a scan header (SOS content after its length field) uses only
+// tables defined before it: DC tables where the scan decodes DC codes (it
+// starts at coefficient 0 and is no refinement), AC tables where it holds AC
+// coefficients. A scan header too short to say is left to the decoder.
+bool ScanTablesDefined(const uint8_t* p, std::size_t length, const DefinedTables& defined) {
+    if (length < 1) return true;
+    const std::size_t components = p[0];
+    if (length < 1 + 2 * components + 3) return true;
+    const uint8_t start = p[1 + 2 * components];
+    const uint8_t end = p[2 + 2 * components];
+    const uint8_t high = p[3 + 2 * components] >> 4;
+    for (std::size_t i = 0; i < components; ++i) {
+        const uint8_t tables = p[2 + 2 * i];
+        const unsigned dc = 1u << (tables >> 4), ac = 1u << (tables & 15);
+        if (start == 0 && high == 0 && (defined.dc & dc) == 0) return false;
+        if (end > 0 && (defined.ac & ac) == 0) return false;
+    }
+    return true;
+}
 
 // SOF0 to SOF15, without DHT, JPG and DAC, which share their range.
 bool IsFrameHeader(uint8_t marker) {
@@ -16,7 +45,7 @@ bool IsFrameHeader(uint8_t marker) {
 bool IsStandalone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == kSoi; }
 
 // One DHT segment's content (after its length field): one or more tables.
-bool HuffmanSegmentValid(const uint8_t* p, std::size_t length) {
+bool HuffmanSegmentValid(const uint8_t* p, std::size_t length, DefinedTables* defined) {
     std::size_t at = 0;
     while (at < length) {
         if (length - at < 17) return false;
@@ -33,6 +62,7 @@ bool HuffmanSegmentValid(const uint8_t* p, std::size_t length) {
             codes <<= 1;
         }
         if (symbols > 256 || length - at - 17 < symbols) return false;
+        (tableClass == 0 ? defined->dc : defined->ac) |= 1u << tableId;
         at += 17 + symbols;
     }
     return true;
@@ -88,6 +118,7 @@ PictureKind PictureKindOf(const uint8_t* data, std::size_t size) {
 
 const char* JpegFault(const uint8_t* data, std::size_t size) {
     if (PictureKindOf(data, size) != PictureKind::Jpeg) return nullptr;
+    DefinedTables defined;
     std::size_t at = 2;
     while (at < size) {
         if (data[at] != 0xFF) {
@@ -103,8 +134,10 @@ const char* JpegFault(const uint8_t* data, std::size_t size) {
         if (at + 2 > size) break;
         const std::size_t length = (std::size_t(data[at]) << 8) | data[at + 1];
         if (length < 2) return "corrupt JPEG (segment length)";
-        if (marker == kDht && (at + length > size || !HuffmanSegmentValid(data + at + 2, length - 2)))
+        if (marker == kDht && (at + length > size || !HuffmanSegmentValid(data + at + 2, length - 2, &defined)))
             return "corrupt JPEG (Huffman table)";
+        if (marker == kSos && !ScanTablesDefined(data + at + 2, std::min(length - 2, size - at - 2), defined))
+            return "corrupt JPEG (scan uses an undefined Huffman table)";
         if (IsFrameHeader(marker) && length >= 7 && at + 7 <= size) {
             const std::size_t height = (std::size_t(data[at + 3]) << 8) | data[at + 4];
             const std::size_t width = (std::size_t(data[at + 5]) << 8) | data[at + 6];

@@ -2,9 +2,10 @@
 // Checks of picture files made before stb decodes them. The device reads
 // TGA, PNG and JPEG; stb would take more formats and trusts parts of the
 // files it reads:
-// - JPEG: the Huffman tables a file defines. Code-length counts that add up
-//   to more than 256 symbols, or to more codes of a length than that length
-//   has, write past its tables.
+// - JPEG: the Huffman tables a file defines and uses. Code-length counts
+//   that add up to more than 256 symbols, or to more codes of a length than
+//   that length has, write past its tables; a scan that uses a table never
+//   defined decodes with whatever its memory held.
 // - TGA and JPEG: the picture size. A header announcing millions of pixels
 //   over a few bytes of data makes it decode the whole picture from nothing
 //   (for seconds, into hundreds of megabytes).

@@ -115,6 +115,8 @@ TEST_F(DeviceResourcesTest, BadPicturesGiveNullAndOneLineOnce) {
         {DeviceDataPath("not_a_picture.tga"), "text named .tga"},
         {TestKit::FuzzFindingPath("image/jpeg-huffman-counts-overflow.jpg"),
          "JPEG whose Huffman code-length counts overflow the decoder's tables"},
+        {TestKit::FuzzFindingPath("image/jpeg-scan-uses-undefined-huffman-table.jpg"),
+         "JPEG whose scan decodes with a Huffman table it never defined"},
         {TestKit::FuzzFindingPath("image/tga-size-beyond-data.tga"), "TGA announcing 17000 x 73 pixels in 38 bytes"},
         {TestKit::FuzzFindingPath("image/jpeg-size-beyond-data.jpg"), "JPEG announcing 8208 x 16144 pixels in 642 bytes"},
     };
