@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -348,6 +349,21 @@ TEST_F(MeshNodeTest, AMeshThatNoLongerFitsItsFileLeavesTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists("square.mesh.part"));
     EXPECT_NE(TestKit::ReadFile("level.bin.xml").find("Mesh=\"square.mesh\""), std::string::npos);
     grown.positions.resize(4);
+}
+
+// The top node's class id comes from the file: an id that names no node
+// would hand its factory (resources, packages, documents, archives) a
+// creation record of another shape.
+TEST_F(MeshNodeTest, ASceneFileWhoseTopClassIsNoNodeIsRefused) {
+    INode3D* top = NewTopWith(NewNode("box"));
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "level.bin"));
+    std::string bytes = TestKit::ReadFile("level.bin");
+    TestKit::WriteFile("other.bin.xml", TestKit::ReadFile("level.bin.xml"));
+    for (int id : {ClassId::Mesh, ClassId::Skin, ClassId::Package, ClassId::XMLDocument, ClassId::M2Archive}) {
+        std::memcpy(&bytes[0], &id, sizeof id);
+        TestKit::WriteFile("other.bin", bytes);
+        EXPECT_EQ(LoadScene("other.bin"), nullptr) << id;
+    }
 }
 
 // A clone made while the mesh is still on its way gets it too.
