@@ -82,6 +82,10 @@ struct TgaHeader {
 
 int U16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
+uint32_t U32BigEndian(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
 bool ReadTgaHeader(const uint8_t* data, std::size_t size, TgaHeader* out) {
     if (size < 18) return false;
     TgaHeader h{data[0], data[1], data[2], U16(data + 5), data[7], U16(data + 12), U16(data + 14), data[16]};
@@ -161,6 +165,26 @@ bool TgaPixelsFit(const uint8_t* data, std::size_t size) {
     return pixels * pixelBytes <= left;
 }
 
+const char* PngFault(const uint8_t* data, std::size_t size) {
+    if (PictureKindOf(data, size) != PictureKind::Png) return nullptr;
+    std::size_t at = 8;
+    while (at < size) {
+        if (size - at < 12) return "corrupt PNG (cut-off chunk)";
+        const std::size_t length = U32BigEndian(data + at);
+        if (length > size - at - 12) return "corrupt PNG (chunk longer than the file)";
+        const uint8_t* type = data + at + 4;
+        const bool header = type[0] == 'I' && type[1] == 'H' && type[2] == 'D' && type[3] == 'R';
+        if (header && length >= 8) {
+            const std::size_t width = U32BigEndian(data + at + 8), height = U32BigEndian(data + at + 12);
+            if (width != 0 && height > kPngPixelsPerByte * size / width)
+                return "corrupt PNG (more pixels than its data holds)";
+        }
+        if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D') break;
+        at += 12 + length;
+    }
+    return nullptr;
+}
+
 const char* PictureFault(const uint8_t* data, std::size_t size) {
     switch (PictureKindOf(data, size)) {
         case PictureKind::Unknown:
@@ -170,7 +194,7 @@ const char* PictureFault(const uint8_t* data, std::size_t size) {
         case PictureKind::Tga:
             return TgaPixelsFit(data, size) ? nullptr : "corrupt TGA (fewer pixels than its size)";
         case PictureKind::Png:
-            return nullptr;
+            return PngFault(data, size);
     }
     return nullptr;
 }

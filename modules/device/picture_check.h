@@ -6,9 +6,11 @@
 //   that add up to more than 256 symbols, or to more codes of a length than
 //   that length has, write past its tables; a scan that uses a table never
 //   defined decodes with whatever its memory held.
-// - TGA and JPEG: the picture size. A header announcing millions of pixels
-//   over a few bytes of data makes it decode the whole picture from nothing
-//   (for seconds, into hundreds of megabytes).
+// - TGA, JPEG and PNG: the picture size. A header announcing millions of
+//   pixels over a few bytes of data makes it decode the whole picture from
+//   nothing, or make room for it first (for seconds, into gigabytes).
+// - PNG: chunk lengths. A chunk announcing more bytes than the file has
+//   makes it grow its buffer to that length before reading.
 // Such files are corrupt; they are refused here instead.
 
 #include <cstddef>
@@ -40,6 +42,15 @@ const char* JpegFault(const uint8_t* data, std::size_t size);
 // the packets that could hold them (run-length encoded: 128 pixels at most
 // per packet of a count byte and one pixel).
 bool TgaPixelsFit(const uint8_t* data, std::size_t size);
+
+// The most pixels a PNG file can hold per byte: a zlib stream expands at
+// most 1032 times, and a pixel takes one bit at the least.
+constexpr std::size_t kPngPixelsPerByte = 8 * 1032;
+
+// For a PNG file: why it is refused, or null. Refused are files whose
+// chunks (up to IEND) run past the end of the file, and files whose IHDR
+// announces more pixels than kPngPixelsPerByte times the file's size.
+const char* PngFault(const uint8_t* data, std::size_t size);
 
 // Null when the bytes may be handed to stb, else why they are refused.
 const char* PictureFault(const uint8_t* data, std::size_t size);
