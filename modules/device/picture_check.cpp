@@ -62,6 +62,13 @@ bool HuffmanSegmentValid(const uint8_t* p, std::size_t length, DefinedTables* de
             codes <<= 1;
         }
         if (symbols > 256 || length - at - 17 < symbols) return false;
+        // The symbols of 8-bit JPEG: DC magnitude categories 0 to 11, AC
+        // run and size pairs with sizes 0 to 10. The decoder reads as many
+        // bits as a symbol says, up to 15, past what its bit buffer holds.
+        for (std::size_t i = 0; i < symbols; ++i) {
+            const uint8_t symbol = p[at + 17 + i];
+            if (tableClass == 0 ? symbol > 11 : (symbol & 15) > 10) return false;
+        }
         (tableClass == 0 ? defined->dc : defined->ac) |= 1u << tableId;
         at += 17 + symbols;
     }
