@@ -174,6 +174,7 @@ bool TgaPixelsFit(const uint8_t* data, std::size_t size) {
 
 const char* PngFault(const uint8_t* data, std::size_t size) {
     if (PictureKindOf(data, size) != PictureKind::Png) return nullptr;
+    bool imageData = false;
     std::size_t at = 8;
     while (at < size) {
         if (size - at < 12) return "corrupt PNG (cut-off chunk)";
@@ -185,6 +186,12 @@ const char* PngFault(const uint8_t* data, std::size_t size) {
             const std::size_t width = U32BigEndian(data + at + 8), height = U32BigEndian(data + at + 12);
             if (width != 0 && height > kPngPixelsPerByte * size / width)
                 return "corrupt PNG (more pixels than its data holds)";
+        }
+        // stb keeps no buffer for image data until the first IDAT that has
+        // bytes, and reads an empty one into that missing buffer.
+        if (type[0] == 'I' && type[1] == 'D' && type[2] == 'A' && type[3] == 'T') {
+            if (length == 0 && !imageData) return "corrupt PNG (empty first image data chunk)";
+            imageData = true;
         }
         if (type[0] == 'I' && type[1] == 'E' && type[2] == 'N' && type[3] == 'D') break;
         at += 12 + length;

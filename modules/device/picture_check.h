@@ -10,7 +10,8 @@
 //   pixels over a few bytes of data makes it decode the whole picture from
 //   nothing, or make room for it first (for seconds, into gigabytes).
 // - PNG: chunk lengths. A chunk announcing more bytes than the file has
-//   makes it grow its buffer to that length before reading.
+//   makes it grow its buffer to that length before reading; an empty first
+//   image data chunk is read into a buffer not made yet.
 // Such files are corrupt; they are refused here instead.
 
 #include <cstddef>
@@ -48,8 +49,9 @@ bool TgaPixelsFit(const uint8_t* data, std::size_t size);
 constexpr std::size_t kPngPixelsPerByte = 8 * 1032;
 
 // For a PNG file: why it is refused, or null. Refused are files whose
-// chunks (up to IEND) run past the end of the file, and files whose IHDR
-// announces more pixels than kPngPixelsPerByte times the file's size.
+// chunks (up to IEND) run past the end of the file, whose first IDAT chunk is
+// empty (stb reads it into a buffer it has not made yet), and files whose
+// IHDR announces more pixels than kPngPixelsPerByte times the file's size.
 const char* PngFault(const uint8_t* data, std::size_t size);
 
 // Null when the bytes may be handed to stb, else why they are refused.
