@@ -76,4 +76,12 @@ constexpr int M2Archive = 30003;        // IM2Archive, record OpenRequest
 constexpr int PhysicsScene = 50000;     // IPXScene, argument: a float
 constexpr int SceneObjectNotice = 100001;  // no object: a notice to every factory
 
+// Whether id names a scene node class: the ids a node file may hold for its
+// nodes (the node block without the two renderers in it, and CSkinNode).
+// Node files are outside data: any other id would hand the factory that
+// answers it a creation record of the wrong shape.
+constexpr bool IsNodeClass(int id) {
+    return (id >= AABBNode && id <= FogNode && id != WaterRenderer && id != TerrainRenderer) || id == SkinNode;
+}
+
 }  // namespace Vexa::ClassId

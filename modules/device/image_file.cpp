@@ -4,7 +4,12 @@
 #include <stb_image_write.h>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "picture_check.h"
 
 namespace Vexa::Device {
 
@@ -21,9 +26,27 @@ bool EndsWithNoCase(const std::string& text, const char* suffix) {
 }  // namespace
 
 bool LoadImage(const std::string& path, Image* out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error != nullptr) *error = "can't fopen";
+        return false;
+    }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
+}
+
+bool DecodeImage(const uint8_t* data, std::size_t size, Image* out, std::string* error) {
+    if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
+        if (error != nullptr) *error = size == 0 ? "empty file" : "file too large";
+        return false;
+    }
+    if (const char* fault = PictureFault(data, size)) {
+        if (error != nullptr) *error = fault;
+        return false;
+    }
     int width = 0, height = 0, channels = 0;
     stbi_set_flip_vertically_on_load(0);
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (pixels == nullptr) {
         if (error != nullptr) *error = stbi_failure_reason() != nullptr ? stbi_failure_reason() : "unreadable";
         return false;

@@ -2,6 +2,7 @@
 // Reading and writing picture files with stb: TGA, PNG and JPEG in, PNG or
 // TGA out (by the file's extension; PNG for any other).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct Image {
 
 // False with the reason in *error when the file is missing or not a picture.
 bool LoadImage(const std::string& path, Image* out, std::string* error);
+// The same from the bytes of a picture file in memory.
+bool DecodeImage(const uint8_t* data, std::size_t size, Image* out, std::string* error);
 bool SaveImage(const std::string& path, const Image& image);
 // PNG whatever the extension.
 bool SavePng(const std::string& path, const Image& image);

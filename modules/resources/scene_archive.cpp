@@ -1,8 +1,11 @@
 #include "scene_archive.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
 #include "vexa/node.h"
@@ -13,6 +16,24 @@
 namespace Vexa::Resources {
 
 namespace {
+
+// The scenes being opened right now, by full path. A scene refers to other
+// scenes through its reference nodes, which open them while it loads: one
+// that refers back to itself, directly or through others, would open for
+// ever. The engine runs on one thread.
+std::vector<std::string>& ScenesOpening() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+// Deeper nesting of scenes in scenes is taken for such a loop as well.
+constexpr std::size_t kDeepestNesting = 64;
+
+std::string FullPath(const char* path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::weakly_canonical(Platform::ToPublicPath(path), error);
+    return error ? std::string(path) : full.string();
+}
 
 IFile* OpenByPath(IFactoryManager* factories, const char* path) {
     IUnknow* made = nullptr;
@@ -44,10 +65,16 @@ IMyXMLDom* OpenCompanion(IFactoryManager* factories, const std::string& path) {
 CSceneArchive* CSceneArchive::Open(ICore* core, const char* path) {
     IFactoryManager* factories = core != nullptr ? core->GetFactoryManager() : nullptr;
     if (factories == nullptr || path == nullptr || *path == '\0') return nullptr;
+    std::vector<std::string>& opening = ScenesOpening();
+    const std::string full = FullPath(path);
+    if (opening.size() >= kDeepestNesting || std::find(opening.begin(), opening.end(), full) != opening.end())
+        return nullptr;
     IFile* file = OpenByPath(factories, path);
     if (file == nullptr) return nullptr;
     auto* archive = new CSceneArchive();
+    opening.push_back(full);
     const bool loaded = archive->Load(core, file, path);
+    opening.pop_back();
     file->Release();
     if (!loaded) {
         archive->Release();
@@ -59,7 +86,7 @@ CSceneArchive* CSceneArchive::Open(ICore* core, const char* path) {
 bool CSceneArchive::Load(ICore* core, IFile* file, const std::string& path) {
     IFactoryManager* factories = core->GetFactoryManager();
     const int classId = file->ReadInt32();
-    if (file->IsEOF()) return false;
+    if (file->IsEOF() || !ClassId::IsNodeClass(classId)) return false;
     IUnknow* made = nullptr;
     IUnknow* noData = nullptr;  // node factories read a data object pointer
     if (factories->Query(&made, classId, &noData) != 0) return false;

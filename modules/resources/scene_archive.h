@@ -19,8 +19,11 @@ namespace Vexa::Resources {
 
 class CSceneArchive final : public Counted<IM2Archive> {
 public:
-    // A new archive (one reference), or null when the path cannot be opened
-    // or its top node cannot be made or read.
+    // A new archive (one reference), or null when the path cannot be opened,
+    // its top node cannot be made or read, or the scene is already being
+    // opened further up (a scene that refers to itself through its reference
+    // nodes, directly or through other scenes; nesting past 64 scenes counts
+    // as such a loop).
     static CSceneArchive* Open(ICore* core, const char* path);
     ~CSceneArchive() override;
     CSceneArchive(const CSceneArchive&) = delete;

@@ -791,41 +791,55 @@ bool CNodeBase<I>::LoadChildren(IFile* file) {
     if (count < 0) return false;
     IFactoryManager* manager = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
     for (int32_t i = 0; i < count; ++i) {
-        // A truncated file ends the list instead of reading zeros for ever.
+        // A truncated file ends the list instead of reading zeros for ever:
+        // by the bytes read, since a seek clears the end-of-file state.
         if (file->IsEOF()) return false;
+        const int64_t header = file->Pos();
         const int32_t classId = file->ReadInt32();
         const int32_t length = file->ReadInt32();
-        if (length < 0) return false;
-        const int start = file->Pos();
-        const int end = start + length;
+        const int64_t start = file->Pos();
+        if (length < 0 || start - header != 8) return false;
+        const int64_t end = start + length;
+        // A record that runs past the end of the file is cut off.
+        if (end > file->Length()) return false;
 
         IUnknow* made = nullptr;
         IUnknow* noData = nullptr;  // the factory reads a data object pointer
         INode3D* child = nullptr;
-        if (manager != nullptr && manager->Query(&made, classId, &noData) == 0 && made != nullptr) {
+        if (manager != nullptr && ClassId::IsNodeClass(classId) && manager->Query(&made, classId, &noData) == 0 &&
+            made != nullptr) {
             child = dynamic_cast<INode3D*>(made);
             if (child == nullptr) made->Release();
         }
         if (child == nullptr) {
-            // An unknown class is skipped by its length.
-            file->Seek(length, 1);
+            // An unknown class (or an id that names no node) is skipped by
+            // its length.
+            file->Seek(static_cast<int>(end), 0);
             continue;
         }
         child->SetLoadFlags(NodeLoad::Record);
         if (!child->Load(file)) {
             child->Release();
-            file->Seek(end, 0);
+            if (file->Pos() > end) return false;
+            file->Seek(static_cast<int>(end), 0);
             continue;
         }
         child->SetParent(Self());
         if (m_xml != nullptr) child->SetXML(CXMLHelper(m_xml).FindNodeElement(child));
         child->SetLoadFlags(NodeLoad::Children);
-        if (!child->Load(file)) {
+        const bool loaded = child->Load(file);
+        // A child that read past its record took its siblings' bytes (or
+        // the rest of the file): the list is corrupt from here on. Going back
+        // would read the same bytes again, once more at every level of such
+        // nesting.
+        if (!loaded || file->Pos() > end) {
             child->SetParent(nullptr);
             child->Release();
+            if (file->Pos() > end) return false;
         }
-        // Whatever the child read, the next record starts where its length says.
-        if (file->Pos() != end) file->Seek(end, 0);
+        // Whatever the child left unread, the next record starts where its
+        // length says.
+        if (file->Pos() != end) file->Seek(static_cast<int>(end), 0);
     }
     return true;
 }

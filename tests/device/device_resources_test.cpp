@@ -113,6 +113,14 @@ TEST_F(DeviceResourcesTest, BadPicturesGiveNullAndOneLineOnce) {
         {"missing.png", "missing file"},
         {DeviceDataPath("corrupt.png"), "cut-off PNG"},
         {DeviceDataPath("not_a_picture.tga"), "text named .tga"},
+        {TestKit::FuzzFindingPath("image/jpeg-huffman-counts-overflow.jpg"),
+         "JPEG whose Huffman code-length counts overflow the decoder's tables"},
+        {TestKit::FuzzFindingPath("image/jpeg-huffman-symbol-out-of-range.jpg"),
+         "JPEG whose Huffman table holds AC sizes of 15 bits, more than the decoder's bit buffer keeps"},
+        {TestKit::FuzzFindingPath("image/jpeg-scan-uses-undefined-huffman-table.jpg"),
+         "JPEG whose scan decodes with a Huffman table it never defined"},
+        {TestKit::FuzzFindingPath("image/tga-size-beyond-data.tga"), "TGA announcing 17000 x 73 pixels in 38 bytes"},
+        {TestKit::FuzzFindingPath("image/jpeg-size-beyond-data.jpg"), "JPEG announcing 8208 x 16144 pixels in 642 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

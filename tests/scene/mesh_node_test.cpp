@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "io/scene_file.h"
 #include "scene/camera.h"
 #include "scene/mesh_node.h"
+#include "scene/reference_node.h"
 #include "scene/skin_node.h"
 #include "support/quiet_core.h"
 #include "support/test_support.h"
@@ -348,6 +350,48 @@ TEST_F(MeshNodeTest, AMeshThatNoLongerFitsItsFileLeavesTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists("square.mesh.part"));
     EXPECT_NE(TestKit::ReadFile("level.bin.xml").find("Mesh=\"square.mesh\""), std::string::npos);
     grown.positions.resize(4);
+}
+
+// The top node's class id comes from the file: an id that names no node
+// would hand its factory (resources, packages, documents, archives) a
+// creation record of another shape.
+TEST_F(MeshNodeTest, ASceneFileWhoseTopClassIsNoNodeIsRefused) {
+    INode3D* top = NewTopWith(NewNode("box"));
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "level.bin"));
+    std::string bytes = TestKit::ReadFile("level.bin");
+    TestKit::WriteFile("other.bin.xml", TestKit::ReadFile("level.bin.xml"));
+    for (int id : {ClassId::Mesh, ClassId::Skin, ClassId::Package, ClassId::XMLDocument, ClassId::M2Archive}) {
+        std::memcpy(&bytes[0], &id, sizeof id);
+        TestKit::WriteFile("other.bin", bytes);
+        EXPECT_EQ(LoadScene("other.bin"), nullptr) << id;
+    }
+}
+
+// A reference node opens the scene its companion names while the scene
+// that holds it loads: a scene naming itself would open for ever.
+TEST_F(MeshNodeTest, ASceneThatRefersToItselfLoadsWithoutItsOwnContent) {
+    INode3D* top = NewTopWith(NewNode("box"));
+    IUnknow* made = nullptr;
+    IUnknow* noData = nullptr;
+    ASSERT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::ReferenceNode, &noData), 0);
+    auto* link = dynamic_cast<INode3D*>(made);
+    ASSERT_NE(link, nullptr);
+    link->SetName("link");
+    link->SetParent(top);  // the tree takes over the reference
+    ASSERT_TRUE(SaveSceneFile(m_core->get(), top, "level.bin"));
+    std::string companion = TestKit::ReadFile("level.bin.xml");
+    const std::size_t element = companion.find("Name=\"link\"");
+    ASSERT_NE(element, std::string::npos) << companion;
+    const std::size_t close = companion.find("/>", element);
+    companion.replace(close, 2, "><Dependence m2=\"level.bin\"/></Node>");
+    TestKit::WriteFile("level.bin.xml", companion);
+
+    IM2Archive* archive = LoadScene("level.bin");
+    ASSERT_NE(archive, nullptr);
+    auto* loaded = dynamic_cast<CReferenceNode*>(archive->GetNode()->GetChild("link"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Content(), nullptr);
+    archive->Release();
 }
 
 // A clone made while the mesh is still on its way gets it too.

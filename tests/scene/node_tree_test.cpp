@@ -395,20 +395,25 @@ TEST_F(NodeFileTest, ChildThatIsNotSavedIsLeftOutOfCountAndFile) {
 }
 
 TEST_F(NodeFileTest, UnknownClassIsSkippedByItsLength) {
-    const std::string first = LeafRecord(11, "first", MatriX4());
-    const std::string unknown = "not a node record at all";
-    const std::string last = LeafRecord(12, "last", MatriX4());
-    RecordWriter file;
-    file.Int(10).Int(0).Text("root").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(3);
-    file.Int(ClassId::NullNode).Int(static_cast<int32_t>(first.size())).Bytes(first);
-    file.Int(987654).Int(static_cast<int32_t>(unknown.size())).Bytes(unknown);
-    file.Int(ClassId::NullNode).Int(static_cast<int32_t>(last.size())).Bytes(last);
-    TestKit::WriteFile("unknown.bin", file.str());
+    // Ids that name no node are skipped too: their factories read creation
+    // records of other shapes (a resource request, a package request).
+    for (int id : {987654, ClassId::Mesh, ClassId::Terrain, ClassId::Package, ClassId::XMLDocument,
+                   ClassId::M2Archive, ClassId::ResourceManager}) {
+        const std::string first = LeafRecord(11, "first", MatriX4());
+        const std::string unknown = "not a node record at all";
+        const std::string last = LeafRecord(12, "last", MatriX4());
+        RecordWriter file;
+        file.Int(10).Int(0).Text("root").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(3);
+        file.Int(ClassId::NullNode).Int(static_cast<int32_t>(first.size())).Bytes(first);
+        file.Int(id).Int(static_cast<int32_t>(unknown.size())).Bytes(unknown);
+        file.Int(ClassId::NullNode).Int(static_cast<int32_t>(last.size())).Bytes(last);
+        TestKit::WriteFile("unknown.bin", file.str());
 
-    NodePtr loaded = LoadFrom("unknown.bin");
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetID(), 10u);
-    EXPECT_EQ(ChildNames(loaded.get()), (std::vector<std::string>{"first", "last"}));
+        NodePtr loaded = LoadFrom("unknown.bin");
+        ASSERT_NE(loaded, nullptr) << id;
+        EXPECT_EQ(loaded->GetID(), 10u) << id;
+        EXPECT_EQ(ChildNames(loaded.get()), (std::vector<std::string>{"first", "last"})) << id;
+    }
 }
 
 TEST_F(NodeFileTest, TruncatedAndCorruptFilesEndTheLoadWithoutHanging) {
@@ -423,11 +428,29 @@ TEST_F(NodeFileTest, TruncatedAndCorruptFilesEndTheLoadWithoutHanging) {
             EXPECT_LE(loaded->GetChildren()->size(), 3u) << cut;
         }
     }
-    RecordWriter huge;
-    huge.Int(1).Int(0).Text("r").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(0x7FFFFFFF);
-    huge.Int(ClassId::NullNode).Int(-40);
-    TestKit::WriteFile("huge.bin", huge.str());
-    EXPECT_EQ(LoadFrom("huge.bin"), nullptr);
+    // Each a root record with a child list of 0x7FFFFFFF entries, then:
+    struct Corrupt {
+        const char* what;
+        std::string entries;
+    };
+    const std::string leaf = LeafRecord(7, "leaf", MatriX4());
+    const std::vector<Corrupt> cases = {
+        {"a negative record length", RecordWriter().Int(ClassId::NullNode).Int(-40).str()},
+        // Skipping the empty record seeks, which clears the end-of-file
+        // state: the bytes read must end the list, or it runs 2^31 times.
+        {"empty records of an unknown class up to the end of the file", RecordWriter().Int(987654).Int(0).str()},
+        {"a record longer than the rest of the file", RecordWriter().Int(ClassId::NullNode).Int(1 << 20).Bytes(leaf).str()},
+        // A child that reads past its record: going back to where the
+        // record says the next one starts would read its bytes again.
+        {"a record shorter than the child it holds", RecordWriter().Int(ClassId::NullNode).Int(0).Bytes(leaf).str()},
+    };
+    for (const Corrupt& c : cases) {
+        RecordWriter file;
+        file.Int(1).Int(0).Text("r").Byte(1).Matrix(MatriX4()).Matrix(MatriX4()).Floats(6, 0.0f).Int(0x7FFFFFFF);
+        file.Bytes(c.entries);
+        TestKit::WriteFile("corrupt.bin", file.str());
+        EXPECT_EQ(LoadFrom("corrupt.bin"), nullptr) << c.what;
+    }
 }
 
 TEST_F(NodeFileTest, SavingADeepTreeMeasuresEachNodeOnce) {

@@ -32,6 +32,12 @@ std::string ReadFile(const std::string& path);
 // made or the object refuses.
 bool SaveToFile(IDataSL* data, const char* path);
 
+// An input a fuzz target once failed on, kept under tests/fuzz/findings
+// ("image/jpeg-huffman-counts-overflow.jpg").
+inline std::string FuzzFindingPath(const std::string& name) {
+    return std::string(VEXA_FUZZ_FINDINGS_DIR) + "/" + name;
+}
+
 // The full path of a test module built from tests/doubles/modules.
 std::string TestModulePath(const std::string& name);
 // The full path of an engine module built from modules/, by its short name
