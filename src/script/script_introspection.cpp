@@ -1,10 +1,10 @@
-// `require "Kestrune.classinfo"`: luabind's introspection of the registered
-// classes, for tools and tests that walk the whole script interface. Lua finds
-// this entry in Kestrune.so by the module's root name. It opens the engine
-// first (so it may be required on its own) and answers a table with
-// `class_names` (the names of every registered class) and `class_info` (name,
-// methods and attributes of a class or of an object), leaving the engine's
-// global table as the engine registers it.
+// The Kestrune.classinfo module: what luabind knows of the classes the engine
+// binds, for tools and tests that walk everything scripts can reach. Lua
+// finds its entry in Kestrune.so by the library's name. Requiring it opens
+// the engine first, so it works on its own, and gives back a table with
+// class_names (every bound class) and class_info (the name, methods and
+// attributes of a class or of an object); the engine's globals stay as the
+// engine binds them.
 
 #include <lua.hpp>
 
@@ -20,8 +20,8 @@ namespace {
 
 const char* const kNames[] = {"class_info", "class_names", "class_info_data"};
 
-// Moves the introspection luabind bound into the global table into a table
-// of its own, left on top of the stack.
+// luabind binds its class queries as globals: move them into a table of
+// their own, left on top of the stack.
 void MoveIntoTable(lua_State* L) {
     lua_newtable(L);
     for (const char* name : kNames) {
