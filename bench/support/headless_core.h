@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -59,8 +60,8 @@ public:
     }
     ~HeadlessCore() {
         delete m_core;
-        std::string remove = std::string("rm -rf ") + m_folder;
-        if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", m_folder);
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
     }
     HeadlessCore(const HeadlessCore&) = delete;
     HeadlessCore& operator=(const HeadlessCore&) = delete;

@@ -16,17 +16,35 @@ constexpr int kColourBlock = 68;  // ambient, diffuse, specular, spot exponent a
 constexpr int kKindBlock = 40;    // reserved word, kind, four bytes, target, scissor and spares, range
 constexpr int kKeySize = 32;
 
-template <class T>
-void Put(unsigned char*& p, const T& value) {
-    std::memcpy(p, &value, sizeof value);
-    p += sizeof value;
+// The fields of the two fixed blocks, in file order, handed to visit.
+template <class Record, class Visit>
+void VisitColourBlock(Record& r, Visit&& visit) {
+    visit(r.ambient), visit(r.diffuse), visit(r.specular), visit(r.spotExponent), visit(r.spotCutoff),
+        visit(r.reserved);
+}
+template <class Record, class Visit>
+void VisitKindBlock(Record& r, Visit&& visit) {
+    visit(r.reservedWord), visit(r.kind), visit(r.reservedByte), visit(r.option), visit(r.reservedBytes),
+        visit(r.target), visit(r.scissor), visit(r.scissorSpare), visit(r.range);
 }
 
-template <class T>
-void Take(const unsigned char*& p, T* value) {
-    std::memcpy(value, p, sizeof *value);
-    p += sizeof *value;
-}
+// Copies the fields into a block (out) or out of it (in), field by field.
+struct BlockWriter {
+    unsigned char* p;
+    template <class T>
+    void operator()(const T& value) {
+        std::memcpy(p, &value, sizeof value);
+        p += sizeof value;
+    }
+};
+struct BlockReader {
+    const unsigned char* p;
+    template <class T>
+    void operator()(T& value) {
+        std::memcpy(&value, p, sizeof value);
+        p += sizeof value;
+    }
+};
 
 bool Wrote(int written, int expected) { return written == expected; }
 
@@ -44,24 +62,9 @@ bool CLight::Save(IFile* file) {
     if (file == nullptr) return false;
     LLight& r = m_record;
     unsigned char colours[kColourBlock];
-    unsigned char* p = colours;
-    Put(p, r.ambient);
-    Put(p, r.diffuse);
-    Put(p, r.specular);
-    Put(p, r.spotExponent);
-    Put(p, r.spotCutoff);
-    Put(p, r.reserved);
     unsigned char kinds[kKindBlock];
-    p = kinds;
-    Put(p, r.reservedWord);
-    Put(p, r.kind);
-    Put(p, r.reservedByte);
-    Put(p, r.option);
-    Put(p, r.reservedBytes);
-    Put(p, r.target);
-    Put(p, r.scissor);
-    Put(p, r.scissorSpare);
-    Put(p, r.range);
+    VisitColourBlock(r, BlockWriter{colours});
+    VisitKindBlock(r, BlockWriter{kinds});
 
     bool ok = file->WriteString(r.name) >= 0;
     ok = ok && Wrote(file->Write(colours, kColourBlock), kColourBlock);
@@ -83,23 +86,8 @@ bool CLight::Load(IFile* file) {
     unsigned char colours[kColourBlock];
     unsigned char kinds[kKindBlock];
     if (file->Read(colours, kColourBlock) != kColourBlock || file->Read(kinds, kKindBlock) != kKindBlock) return false;
-    const unsigned char* p = colours;
-    Take(p, &r.ambient);
-    Take(p, &r.diffuse);
-    Take(p, &r.specular);
-    Take(p, &r.spotExponent);
-    Take(p, &r.spotCutoff);
-    Take(p, &r.reserved);
-    p = kinds;
-    Take(p, &r.reservedWord);
-    Take(p, &r.kind);
-    Take(p, &r.reservedByte);
-    Take(p, &r.option);
-    Take(p, &r.reservedBytes);
-    Take(p, &r.target);
-    Take(p, &r.scissor);
-    Take(p, &r.scissorSpare);
-    Take(p, &r.range);
+    VisitColourBlock(r, BlockReader{colours});
+    VisitKindBlock(r, BlockReader{kinds});
 
     std::size_t keyCount = 0;
     if (!ReadCheckedCount(file, kKeySize, &keyCount)) return false;

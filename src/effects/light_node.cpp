@@ -161,10 +161,7 @@ bool CLightNode::SaveClassData(IFile* file) {
 bool CLightNode::LoadClassData(IFile* file) {
     auto* light = new CLight();
     const bool loaded = light->Load(file);
-    if (loaded) {
-        SetLight(light);
-        if (LLight* record = light->Handle()) record->name = Name();
-    }
+    if (loaded) SetLight(light);  // which names the light after the node
     light->Release();
     return loaded;
 }

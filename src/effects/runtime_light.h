@@ -35,7 +35,6 @@ private:
     const LLight& Record();
 
     bool m_scissorInUse = false;
-    Vector4 m_reserved{0.0f, 0.0f, 0.0f, 0.0f};
     MatriX4 m_world;
     ILight* m_light;  // one reference, or null
     DeviceLight m_desc;
