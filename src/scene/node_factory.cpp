@@ -1,4 +1,6 @@
-#include "core/node_factory.h"
+#include "scene/node_factory.h"
+
+#include "core/builtin_factories.h"
 
 #include <vector>
 
@@ -74,6 +76,11 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
     };
     return table;
 }
+
+IUnknow* MakeNodeFactory(ICore* core) { return new CNodeFactory(core); }
+
+// Nodes first, then resources: the core adds both after the modules.
+const BuiltinFactoryRegistration kRegistration(0, &MakeNodeFactory);
 
 }  // namespace
 
