@@ -11,8 +11,12 @@ int CAABBNode::ClassID() { return ClassId::AABBNode; }
 
 INode3D* CAABBNode::NewNode() { return new CAABBNode(m_core); }
 
+bool CAABBNode::PassesCull() {
+    return IsVisible() && m_ghost != nullptr && m_ghost->TestVisible(CMeshOnUpdateFrustum::Current());
+}
+
 bool CAABBNode::Cull(int stamp) {
-    if (!IsVisible() || m_ghost == nullptr || !m_ghost->TestVisible(CMeshOnUpdateFrustum::Current())) return true;
+    if (!PassesCull()) return true;
     return CNodeBase<INode3D>::Cull(stamp);
 }
 

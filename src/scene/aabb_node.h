@@ -18,6 +18,8 @@ public:
 
 protected:
     INode3D* NewNode() override;
+    // Visible, and its ghost answers for the mesh frustum.
+    bool PassesCull();
 };
 
 }  // namespace Vexa

@@ -57,6 +57,13 @@ bool CubeNode::LoadClassData(IFile* file) {
     return true;
 }
 
+bool CubeNode::Cull(int stamp) {
+    if (!PassesCull()) return true;
+    CNodeBase<INode3D>::Cull(stamp);
+    SubmitToQueue();
+    return true;
+}
+
 bool CubeNode::Render(int pass) {
     if (!IsVisible()) return false;
     I3Device* device = GetDevice();

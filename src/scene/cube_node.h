@@ -17,6 +17,9 @@ public:
     explicit CubeNode(ICore* core);
     int ClassID() override;
     bool Clone(INode3D** out) override;
+    // As the box node's, and a cube that passed goes to its queue: it is
+    // drawn in pass 4.
+    bool Cull(int stamp) override;
     bool Render(int pass) override;
 
     // Stores x, y and z, each clamped into [kMinCount, kMaxCount]; nothing
