@@ -60,6 +60,7 @@ void OpenEngine(lua_State* L) {
         RegisterLights(),
         RegisterMeshNodes(),
         RegisterReferenceNodes(),
+        RegisterPrimitives(),
         RegisterPackages(),
         RegisterResources(),
         RegisterInputArgs(),
