@@ -8,6 +8,7 @@
 #include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
+#include "effects/terrain_node.h"
 #include "scene/camera_node.h"
 #include "scene/environment_node.h"
 #include "scene/mesh_node.h"
@@ -16,6 +17,7 @@
 #include "scene/scene_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/mesh.h"
+#include "vexa/terrain.h"
 
 namespace Vexa {
 
@@ -55,6 +57,14 @@ IUnknow* MakeFogNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A terrain node given a terrain shows it (SetTerrain takes its own
+// reference); data of any other kind is ignored.
+IUnknow* MakeTerrainNode(ICore* core, IUnknow* data) {
+    auto* node = new CTerrainNode(core);
+    if (auto* terrain = dynamic_cast<ITerrain*>(data)) node->SetTerrain(terrain);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
@@ -71,6 +81,7 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},
         {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
         {ClassId::FogNode, &MakeFogNode},
+        {ClassId::TerrainNode, &MakeTerrainNode},
     };
     return table;
 }
