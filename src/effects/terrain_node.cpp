@@ -253,6 +253,9 @@ bool CTerrainNode::LoadResources(int flags) {
         IFactoryManager* factories = m_core != nullptr ? m_core->GetFactoryManager() : nullptr;
         if (factories == nullptr) return true;
         DropResourceCallback(m_core, m_callback);
+        // The node shows what its file holds: nothing until it arrives,
+        // nothing when it cannot be read.
+        SetTerrain(nullptr);
         // One reference for the manager, one for this node.
         m_callback = new CTerrainResourceCallback(m_core, this);
         m_callback->AddRef();

@@ -1,5 +1,5 @@
 // Script classes of terrain nodes: ITerrainNode with the terrain, its
-// texture slots and our additions (LoadTerrain, GetTerrainFile, the texture
+// texture slots and our additions (GetMesh, LoadTerrain, GetTerrainFile, the texture
 // loaders, GetHeight, GetWorldHeight), and the cast ToITerrainNode.
 
 #include <luabind/luabind.hpp>
@@ -7,6 +7,7 @@
 #include "effects/terrain_node.h"
 #include "script/cast.h"
 #include "script/registration.h"
+#include "vexa/mesh.h"
 #include "vexa/render.h"
 #include "vexa/terrain.h"
 #include "vexa/terrain_node.h"
@@ -21,13 +22,14 @@ namespace {
 CTerrainNode* AsTerrainNode(ITerrainNode& node) { return dynamic_cast<CTerrainNode*>(&node); }
 
 // Names the node's terrain data file and asks the resource system for it
-// (synchronously); true when the node has a terrain afterwards.
+// (synchronously); true when the node has a terrain with a mesh afterwards
+// (a file that cannot be read gives none).
 bool LoadTerrain(ITerrainNode& node, const char* path) {
     CTerrainNode* terrainNode = AsTerrainNode(node);
     if (terrainNode == nullptr || path == nullptr) return false;
     terrainNode->SetTerrainFile(path);
     terrainNode->LoadResources(CTerrainNode::kHeights);
-    return node.GetTerrain() != nullptr;
+    return node.GetMesh() != nullptr;
 }
 
 const char* GetTerrainFile(ITerrainNode& node) {
@@ -84,6 +86,7 @@ luabind::scope RegisterTerrainNodes() {
     using namespace luabind;
     return class_<ITerrainNode, IGeometryNode>("ITerrainNode")
                .def("GetTerrain", &ITerrainNode::GetTerrain)
+               .def("GetMesh", &ITerrainNode::GetMesh)
                .def("SetTerrain", &ITerrainNode::SetTerrain)
                .def("GetColorMap", &ITerrainNode::GetColorMap)
                .def("SetColorMap", &ITerrainNode::SetColorMap)
