@@ -593,15 +593,17 @@ void CTerrainNode::SaveXML(IFile* file) {
     ReplaceAttribute(element, "tga", file->RelativePathName(m_colorMapFile.c_str()));
     for (int k = 0; k < kPatternCount; ++k) {
         const std::string attribute = Numbered("ptn", k);
+        // The texture's own name is the path the device opened it by. A
+        // named slot whose file could not be opened (or a core without a
+        // device) keeps its name: the scene must not lose it.
         if (m_patterns[k] != nullptr) {
-            // The texture's own name is the path the device opened it by.
             const char* name = m_patterns[k]->Name();
             m_patternFiles[k] = name != nullptr ? name : "";
-            ReplaceAttribute(element, attribute.c_str(), file->RelativePathName(m_patternFiles[k].c_str()));
-        } else {
-            element->RemoveAttribute(attribute.c_str());
-            m_patternFiles[k].clear();
         }
+        if (!m_patternFiles[k].empty())
+            ReplaceAttribute(element, attribute.c_str(), file->RelativePathName(m_patternFiles[k].c_str()));
+        else
+            element->RemoveAttribute(attribute.c_str());
     }
     for (int k = 0; k < kBlendMapCount; ++k) {
         if (m_blendFiles[k].empty() && m_blendMaps[k] != nullptr) {

@@ -239,7 +239,10 @@ TEST_F(TerrainNodeTest, ASavedSceneKeepsHeightsAndTexturesBesideItAndLoadsFromAn
     terrain->Release();
     node->SetPatternFile(0, "grass.tga");
     node->SetBlendMapFile(0, "mix.tga");
+    node->SetPatternFile(4, "missing.tga");
+    testing::internal::CaptureStderr();
     node->LoadResources(CTerrainNode::kTextures);
+    testing::internal::GetCapturedStderr();
     ASSERT_NE(node->GetPattern(0), nullptr);
     ASSERT_NE(node->GetBlendMap(0), nullptr);
     // A blend map given by hand has no file: the save writes one.
@@ -258,9 +261,11 @@ TEST_F(TerrainNodeTest, ASavedSceneKeepsHeightsAndTexturesBesideItAndLoadsFromAn
     EXPECT_FALSE(TestKit::ReadFile("scenes/media/ground_blend_2_0.tga").empty()) << "the generated blend map";
     const std::string companion = TestKit::ReadFile("scenes/level.bin.xml");
     for (const char* attribute : {"terrain=\"media/ground_0.terrain\"", "ptn0=\"../grass.tga\"",
-                                  "bld2=\"media/ground_blend_2_0.tga\"", "bld0=\"\""})
+                                  "bld2=\"media/ground_blend_2_0.tga\"", "bld0=\"\"",
+                                  "ptn4=\"../missing.tga\""})
         EXPECT_NE(companion.find(attribute), std::string::npos) << attribute << " in " << companion;
     EXPECT_EQ(companion.find("ptn1="), std::string::npos) << "empty pattern slots name nothing";
+    // (A named slot whose file is missing keeps its name: the scene must not lose it.)
 
     // Moved elsewhere, the scene finds its files relative to itself.
     std::filesystem::create_directories("elsewhere");
