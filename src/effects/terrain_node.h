@@ -124,9 +124,10 @@ public:
     // The height of the terrain surface over (x, y) of the node's frame;
     // false without a terrain or outside its grid.
     bool GetHeight(float x, float y, float* height);
-    // The surface point straight below or above the world point (x, y, any
-    // z) along the node's z axis, found by a pick; false when the vertical
-    // line through it misses the terrain.
+    // The world z of the surface where the line through the world point
+    // (x, y) along the node's height axis meets it (for worlds with z up),
+    // found by a pick; false when the line misses the terrain or the height
+    // axis lies flat in the world.
     bool GetWorldHeight(float x, float y, float* height);
 
     const std::string& TerrainFile() const { return m_terrainFile; }

@@ -47,6 +47,18 @@ std::string Tga(int width, int height, unsigned char r, unsigned char g, unsigne
     return bytes;
 }
 
+// An uncompressed TGA of width x height pixels with bits per pixel (8:
+// grey, 32: with alpha), every byte value.
+std::string TgaOfDepth(int width, int height, int bits, unsigned char value) {
+    std::string bytes(18, '\0');
+    bytes[2] = bits == 8 ? 3 : 2;
+    bytes[12] = char(width);
+    bytes[14] = char(height);
+    bytes[16] = char(bits);
+    bytes += std::string(size_t(width * height * bits / 8), char(value));
+    return bytes;
+}
+
 // A terrain of size samples per side (border 1) with heights from make(row, column).
 template <class Make>
 CTerrain* NewTerrain(const char* name, int size, Make make) {
@@ -314,6 +326,8 @@ TEST_F(TerrainNodeTest, TextureFilesThatCannotBeReadLeaveTheirSlotsEmpty) {
         {"truncated", truncated, false},
         {"an odd size", Tga(3, 1, 0, 255, 0), true},
         {"a large size", Tga(300, 2, 0, 255, 0), true},
+        {"grey", TgaOfDepth(4, 4, 8, 200), true},
+        {"with alpha", TgaOfDepth(4, 4, 32, 90), true},
     };
     int n = 0;
     for (const Case& c : cases) {
