@@ -1,9 +1,8 @@
 #include "geometry/skinning_program.h"
 
 #include <string>
-#include <vector>
 
-#include "geometry/system_package.h"
+#include "vexa/system_package.h"
 
 namespace Vexa {
 
@@ -11,18 +10,15 @@ namespace {
 
 struct Sources {
     bool read = false;
-    std::string vertex, fragment;
+    std::string texts[2];  // vertex, fragment
 };
 
-// The two sources from the system package; empty when it cannot be opened
-// (a core without the package module), and asked for again then.
+// The two sources from the system package; asked for again while it cannot
+// be opened (a core without the package module).
 const Sources& SkinningSources(ICore* core) {
     static Sources sources;
-    if (sources.read) return sources;
-    std::vector<std::string> texts = ReadSystemTexts(core, {"shaders/skin/skin.v", "shaders/skin/skin.f"});
-    sources.vertex = std::move(texts[0]);
-    sources.fragment = std::move(texts[1]);
-    sources.read = !sources.vertex.empty() && !sources.fragment.empty();
+    static const char* const kNames[2] = {"shaders/skin/skin.v", "shaders/skin/skin.f"};
+    if (!sources.read) sources.read = ReadSystemTexts(core, kNames, sources.texts, 2);
     return sources;
 }
 
@@ -31,8 +27,8 @@ const Sources& SkinningSources(ICore* core) {
 IProgram* AcquireSkinningProgram(ICore* core, I3Device* device) {
     if (device == nullptr || !device->IsReady()) return nullptr;
     const Sources& sources = SkinningSources(core);
-    if (sources.vertex.empty() || sources.fragment.empty()) return nullptr;
-    return device->CreateProgram(sources.vertex.c_str(), sources.fragment.c_str(), 1);
+    if (!sources.read) return nullptr;
+    return device->CreateProgram(sources.texts[0].c_str(), sources.texts[1].c_str(), 1);
 }
 
 }  // namespace Vexa

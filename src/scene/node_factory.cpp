@@ -10,6 +10,7 @@
 #include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
+#include "effects/terrain_node.h"
 #include "scene/aabb_ghost_node.h"
 #include "scene/aabb_node.h"
 #include "scene/callback_node.h"
@@ -27,6 +28,7 @@
 #include "scene/sphere_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/mesh.h"
+#include "vexa/terrain.h"
 
 namespace Vexa {
 
@@ -73,6 +75,14 @@ IUnknow* MakePointNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A terrain node given a terrain shows it (SetTerrain takes its own
+// reference); data of any other kind is ignored.
+IUnknow* MakeTerrainNode(ICore* core, IUnknow* data) {
+    auto* node = new CTerrainNode(core);
+    if (auto* terrain = dynamic_cast<ITerrain*>(data)) node->SetTerrain(terrain);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
@@ -96,6 +106,7 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},
         {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
         {ClassId::FogNode, &MakeFogNode},
+        {ClassId::TerrainNode, &MakeTerrainNode},
     };
     return table;
 }

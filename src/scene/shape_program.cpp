@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/system_package.h"
+#include "vexa/system_package.h"
 
 namespace Vexa {
 

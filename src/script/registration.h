@@ -24,6 +24,7 @@ luabind::scope RegisterTerrain();       // LTerrain, ITerrain, CTerrain
 luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterMeshNodes();     // IGeometryNode, IMeshNode, ToIGeometryNode, ToIMeshNode
+luabind::scope RegisterTerrainNodes();   // ITerrainNode, ToITerrainNode
 luabind::scope RegisterReferenceNodes(); // ReferenceNode, ToReferenceNode
 luabind::scope RegisterPrimitives();    // CSphereNode, CallbackNode, IPointNode, AABBHelpNode, LineHelpNode, casts
 luabind::scope RegisterLights();        // LLight, ILight, CLight, IRuntimeLight, LFog, IFog, CFog, light and fog nodes

@@ -59,6 +59,7 @@ void OpenEngine(lua_State* L) {
         RegisterSceneNodes(),
         RegisterLights(),
         RegisterMeshNodes(),
+        RegisterTerrainNodes(),
         RegisterReferenceNodes(),
         RegisterPrimitives(),
         RegisterPackages(),
