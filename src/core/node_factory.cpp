@@ -8,6 +8,7 @@
 #include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
+#include "effects/spline_node.h"
 #include "scene/camera_node.h"
 #include "scene/environment_node.h"
 #include "scene/mesh_node.h"
@@ -16,6 +17,7 @@
 #include "scene/scene_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/mesh.h"
+#include "vexa/spline.h"
 
 namespace Vexa {
 
@@ -55,6 +57,13 @@ IUnknow* MakeFogNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A spline node given a spline draws it (SetSpline takes its own reference).
+IUnknow* MakeSplineNode(ICore* core, IUnknow* data) {
+    auto* node = new CSplineNode(core);
+    if (auto* spline = dynamic_cast<ISpline*>(data)) node->SetSpline(spline);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
@@ -66,6 +75,7 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
         {ClassId::SkeletonNode, &MakeNode<CSkeletonNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
+        {ClassId::SplineNode, &MakeSplineNode},
         {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
         {ClassId::ATBoneNode, &MakeNode<CATBoneNode>},
         {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},

@@ -25,6 +25,7 @@ luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterMeshNodes();     // IGeometryNode, IMeshNode, ToIGeometryNode, ToIMeshNode
 luabind::scope RegisterReferenceNodes(); // ReferenceNode, ToReferenceNode
+luabind::scope RegisterSplines();       // ISpaceNode, ISplineNode, ISpline, ToISplineNode, ToISpline
 luabind::scope RegisterLights();        // LLight, ILight, CLight, IRuntimeLight, LFog, IFog, CFog, light and fog nodes
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive

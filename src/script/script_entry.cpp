@@ -60,6 +60,7 @@ void OpenEngine(lua_State* L) {
         RegisterLights(),
         RegisterMeshNodes(),
         RegisterReferenceNodes(),
+        RegisterSplines(),
         RegisterPackages(),
         RegisterResources(),
         RegisterInputArgs(),
