@@ -21,8 +21,9 @@ public:
     // box meets the world-aligned bounds of volume (boxes that touch meet);
     // Mode::Visibled leaves out nodes that are hidden or lie under a hidden
     // node. Returns the number appended; 0 with a null out or volume. The
-    // index is as fresh as the last Update or Refresh of this node; a node
-    // that has left the subtree since is never returned.
+    // answer is as fresh as the last Update or Refresh of this node: a node
+    // moved, hidden or taken out of the subtree since is answered as it was
+    // then (and stays a valid object until the next refresh lets it go).
     virtual int Query(NodeList* out, IAABB* volume, int mode) = 0;
     // Brings the index up to date with the subtree now: new and removed
     // nodes rebuild it, moved nodes refit it. Update does this every frame.

@@ -18,32 +18,41 @@ void Box::Merge(const Box& other) {
 }
 
 void BoxTree::Build(const std::vector<Box>& boxes) {
-    m_boxes = boxes;
-    const auto size = static_cast<int32_t>(m_boxes.size());
+    const auto size = static_cast<int32_t>(boxes.size());
     m_nodes.clear();
+    m_parents.clear();
     m_moved.clear();
     m_movedSinceBuild = 0;
-    m_order.resize(m_boxes.size());
-    m_leafOf.assign(m_boxes.size(), 0);
-    m_centres.resize(m_boxes.size() * 3);
+    m_order.resize(boxes.size());
+    m_leafOf.assign(boxes.size(), 0);
+    m_centres.resize(boxes.size() * 3);
     for (int32_t i = 0; i < size; ++i) {
         m_order[static_cast<std::size_t>(i)] = i;
         for (int a = 0; a < 3; ++a)
-            m_centres[static_cast<std::size_t>(i) * 3 + a] = 0.5f * (m_boxes[i].min[a] + m_boxes[i].max[a]);
+            m_centres[static_cast<std::size_t>(i) * 3 + a] = 0.5f * (boxes[i].min[a] + boxes[i].max[a]);
     }
+    // The leaves are filled in slot order and read the boxes by slot: the
+    // boxes go into slot order first, as the ranges settle.
+    m_slotBoxes = boxes;
     // A median split halves every range: fewer than 2n / (leaf size / 2) nodes.
-    m_nodes.reserve(m_boxes.size() / (kLeafSize / 2) + 2);
+    m_nodes.reserve(boxes.size() / (kLeafSize / 2) + 2);
     m_nodes.emplace_back();
+    m_parents.push_back(-1);
     Fill(0, 0, size);
+    m_slotOf.assign(boxes.size(), 0);
+    for (int32_t slot = 0; slot < size; ++slot) {
+        m_slotOf[m_order[slot]] = slot;
+        m_slotBoxes[slot] = boxes[m_order[slot]];
+    }
+    for (int32_t index = static_cast<int32_t>(m_nodes.size()); index-- > 0;) ComputeBounds(index);
     m_leafMarked.assign(m_nodes.size(), 0);
 }
 
 void BoxTree::Fill(int32_t node, int32_t begin, int32_t end) {
+    m_nodes[node].begin = begin;
+    m_nodes[node].end = end;
     if (end - begin <= kLeafSize) {
-        m_nodes[node].first = begin;
-        m_nodes[node].count = end - begin;
         for (int32_t i = begin; i < end; ++i) m_leafOf[m_order[i]] = node;
-        ComputeBounds(node);
         return;
     }
     // Split at the median centre along the axis where the centres spread most.
@@ -64,23 +73,21 @@ void BoxTree::Fill(int32_t node, int32_t begin, int32_t end) {
     const auto left = static_cast<int32_t>(m_nodes.size());
     m_nodes.emplace_back();
     m_nodes.emplace_back();
-    m_nodes[node].first = left;
-    m_nodes[node].count = 0;
-    m_nodes[left].parent = node;
-    m_nodes[left + 1].parent = node;
+    m_nodes[node].left = left;
+    m_parents.push_back(node);
+    m_parents.push_back(node);
     Fill(left, begin, middle);
     Fill(left + 1, middle, end);
-    ComputeBounds(node);
 }
 
 void BoxTree::ComputeBounds(int32_t index) {
     Node& node = m_nodes[index];
-    if (node.count > 0) {
-        node.box = m_boxes[m_order[node.first]];
-        for (int32_t i = 1; i < node.count; ++i) node.box.Merge(m_boxes[m_order[node.first + i]]);
-    } else if (node.first > 0) {
-        node.box = m_nodes[node.first].box;
-        node.box.Merge(m_nodes[node.first + 1].box);
+    if (node.left > 0) {
+        node.box = m_nodes[node.left].box;
+        node.box.Merge(m_nodes[node.left + 1].box);
+    } else if (node.end > node.begin) {
+        node.box = m_slotBoxes[node.begin];
+        for (int32_t slot = node.begin + 1; slot < node.end; ++slot) node.box.Merge(m_slotBoxes[slot]);
     } else {
         node.box = Box();  // an empty tree: the root holds nothing
     }
@@ -88,7 +95,7 @@ void BoxTree::ComputeBounds(int32_t index) {
 
 void BoxTree::Move(int item, const Box& box) {
     if (item < 0 || item >= Size()) return;
-    m_boxes[item] = box;
+    m_slotBoxes[m_slotOf[item]] = box;
     ++m_movedSinceBuild;
     const int32_t leaf = m_leafOf[item];
     if (m_leafMarked[leaf] == 0) {
@@ -101,7 +108,8 @@ int BoxTree::Refit() {
     if (m_moved.empty()) return 0;
     if (m_movedSinceBuild * 4 > Size()) {
         // Refitted bounds only grow looser as boxes wander: start afresh.
-        const std::vector<Box> boxes = m_boxes;
+        std::vector<Box> boxes(m_slotBoxes.size());
+        for (std::size_t slot = 0; slot < boxes.size(); ++slot) boxes[m_order[slot]] = m_slotBoxes[slot];
         Build(boxes);
         return static_cast<int>(m_nodes.size());
     }
@@ -115,7 +123,7 @@ int BoxTree::Refit() {
             ++recomputed;
             // Ancestors of an unchanged node are unchanged by it.
             if (at != leaf && m_nodes[at].box == before) break;
-            at = m_nodes[at].parent;
+            at = m_parents[at];
         }
     }
     m_moved.clear();
@@ -123,32 +131,17 @@ int BoxTree::Refit() {
 }
 
 void BoxTree::Query(const Box& volume, std::vector<int32_t>* out) const {
-    if (out == nullptr || m_boxes.empty()) return;
-    // Median splits keep the depth below 40 for any count an int holds.
-    int32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    const Node* nodes = m_nodes.data();
-    while (top > 0) {
-        const Node& node = nodes[stack[--top]];
-        if (!node.box.Meets(volume)) continue;
-        if (node.count > 0) {
-            for (int32_t i = node.first; i < node.first + node.count; ++i) {
-                const int32_t item = m_order[i];
-                if (m_boxes[item].Meets(volume)) out->push_back(item);
-            }
-        } else {
-            stack[top++] = node.first + 1;
-            stack[top++] = node.first;
-        }
-    }
+    if (out == nullptr) return;
+    const std::size_t first = out->size();
+    QuerySlots(volume, out);
+    for (std::size_t i = first; i < out->size(); ++i) (*out)[i] = m_order[static_cast<std::size_t>((*out)[i])];
 }
 
 int BoxTree::Depth() const {
     int deepest = 0;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         int depth = 0;
-        for (int32_t at = m_nodes[i].parent; at >= 0; at = m_nodes[at].parent) ++depth;
+        for (int32_t at = m_parents[i]; at >= 0; at = m_parents[at]) ++depth;
         deepest = std::max(deepest, depth);
     }
     return deepest;

@@ -29,6 +29,8 @@ void CSpaceNode::DropIndex() {
     for (INode3D* node : m_indexed) node->Release();
     m_indexed.clear();
     m_seen.clear();
+    m_slotNodes.clear();
+    m_slotSeen.clear();
     m_built = false;
 }
 
@@ -72,6 +74,7 @@ int CSpaceNode::Refresh() {
             if (m_boxes[i] != m_tree.ItemBox(static_cast<int>(i))) m_tree.Move(static_cast<int>(i), m_boxes[i]);
         m_lastRefit = m_tree.Refit();
         m_seen.swap(m_walkSeen);
+        SortBySlot();
         return m_tree.Size();
     }
     // The set of nodes changed: hold the new ones before letting the old go.
@@ -82,29 +85,36 @@ int CSpaceNode::Refresh() {
     m_tree.Build(m_boxes);
     m_built = true;
     ++m_rebuilds;
+    SortBySlot();
     return m_tree.Size();
 }
 
-bool CSpaceNode::IsBelow(INode3D* node) {
-    for (INode3D* at = node->GetParent(); at != nullptr; at = at->GetParent())
-        if (at == this) return true;
-    return false;
+void CSpaceNode::SortBySlot() {
+    // Queries read the nodes in the order the tree keeps their boxes.
+    const std::size_t size = m_indexed.size();
+    m_slotNodes.resize(size);
+    m_slotSeen.resize(size);
+    for (std::size_t slot = 0; slot < size; ++slot) {
+        const auto item = static_cast<std::size_t>(m_tree.ItemOfSlot(static_cast<int>(slot)));
+        m_slotNodes[slot] = m_indexed[item];
+        m_slotSeen[slot] = m_seen[item];
+    }
 }
 
 int CSpaceNode::Query(NodeList* out, IAABB* volume, int mode) {
     if (out == nullptr || volume == nullptr) return 0;
     if (!m_built) Refresh();
-    m_hits.clear();
-    m_tree.Query(WorldBounds(volume), &m_hits);
-    int added = 0;
-    for (int32_t item : m_hits) {
-        if (mode != Mode::All && m_seen[static_cast<std::size_t>(item)] == 0) continue;
-        INode3D* node = m_indexed[static_cast<std::size_t>(item)];
-        if (!IsBelow(node)) continue;
-        out->push_back(node);
-        ++added;
+    const std::size_t before = out->size();
+    INode3D* const* nodes = m_slotNodes.data();
+    if (mode == Mode::All) {
+        m_tree.VisitSlots(WorldBounds(volume), [out, nodes](int32_t slot) { out->push_back(nodes[slot]); });
+    } else {
+        const uint8_t* seen = m_slotSeen.data();
+        m_tree.VisitSlots(WorldBounds(volume), [out, nodes, seen](int32_t slot) {
+            if (seen[slot] != 0) out->push_back(nodes[slot]);
+        });
     }
-    return added;
+    return static_cast<int>(out->size() - before);
 }
 
 }  // namespace Vexa::Space

@@ -3,8 +3,9 @@
 // the world boxes of the nodes below it and follows the subtree at every
 // Update: a changed set of nodes rebuilds the tree, moved nodes refit it.
 // It holds one reference to each indexed node, so that a node that leaves
-// the subtree stays valid until the next refresh drops it; the tree itself
-// keeps the one reference of each child as for every node.
+// the subtree (and may be answered until the next refresh drops it) stays
+// valid; the tree itself keeps the one reference of each child as for
+// every node.
 
 #include <vector>
 
@@ -40,12 +41,14 @@ private:
     // whether each is seen (itself and its ancestors up to here visible).
     void Collect(std::vector<INode3D*>* nodes, std::vector<Box>* boxes, std::vector<uint8_t>* seen);
     void DropIndex();
-    bool IsBelow(INode3D* node);
+    // Copies the nodes and their seen flags into the tree's slot order.
+    void SortBySlot();
 
     BoxTree m_tree;
     std::vector<INode3D*> m_indexed;  // one reference each, item order
     std::vector<uint8_t> m_seen;      // per item
-    std::vector<int32_t> m_hits;      // scratch of Query
+    std::vector<INode3D*> m_slotNodes;  // m_indexed in slot order (borrowed)
+    std::vector<uint8_t> m_slotSeen;    // m_seen in slot order
     // Scratch of Refresh, kept to spare the allocations every frame.
     std::vector<INode3D*> m_walk;
     std::vector<Box> m_boxes;

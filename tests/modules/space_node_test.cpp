@@ -182,17 +182,19 @@ TEST_F(SpaceNodeTest, FirstQueryIndexesAndMovesShowAfterTheNextUpdate) {
     EXPECT_EQ(m_space->Refresh(), 1);
 }
 
-TEST_F(SpaceNodeTest, ANodeThatLeftAndEndedIsNeverReturned) {
+TEST_F(SpaceNodeTest, ANodeThatLeftAndEndedStaysValidUntilTheNextUpdate) {
     INode3D* a = Add(m_space, 0, 0, 0);
-    INode3D* b = Add(a, 0, 0, 0);
+    Add(a, 0, 0, 0);
     Update(m_space);
     // Taken out and released by its owner before the space node updates
-    // again: the index keeps it alive but no longer answers it.
+    // again: the index keeps it (and its child) alive and answers them as
+    // they were; the next update lets them go.
     a->SetParent(nullptr);
     a->Release();
     const Volume near(Vector3(-1, -1, -1), Vector3(1, 1, 1));
-    EXPECT_TRUE(Query(near, ISpaceNode::Mode::All).empty());
-    (void)b;
+    const std::set<INode3D*> stale = Query(near, ISpaceNode::Mode::All);
+    EXPECT_EQ(stale.size(), 2u);
+    for (INode3D* node : stale) EXPECT_STRNE(node->Name(), "(gone)");  // still objects (ASan would say otherwise)
     Update(m_space);
     EXPECT_TRUE(Query(near, ISpaceNode::Mode::All).empty());
     EXPECT_EQ(m_space->Refresh(), 0);
