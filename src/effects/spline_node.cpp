@@ -11,6 +11,7 @@
 #include "scene/bounds/aabb.h"
 #include "scene/node_base_impl.h"
 #include "vexa/device.h"
+#include "vexa/material.h"
 #include "vexa/mesh.h"
 #include "vexa/render.h"
 #include "vexa/requests.h"
@@ -219,6 +220,9 @@ bool CSplineNode::Render(int) {
     device->MultMatrix(&nodeTM);
     if (IMaterial* material = device->LoadMaterial("null@material")) {
         material->MakeCurrent();
+        // Lines are unlit: they show the material's diffuse colour.
+        if (const MaterialDescription* description = material->GetDescription())
+            device->SetColorV(&description->diffuse);
         material->Release();
     }
     for (IGeometryObject* geometry : m_geometry) {
