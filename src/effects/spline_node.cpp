@@ -135,8 +135,15 @@ void CSplineNode::SetSkin(ISkin2* skin) {
             m_vertexBones[v].push_back(FindBone(influence.bone.c_str()));
 }
 
+bool CSplineNode::SkeletonAbove() {
+    // The skeleton is borrowed: it counts only while it is still an ancestor.
+    for (INode3D* at = GetParent(); at != nullptr; at = at->GetParent())
+        if (at == m_skeleton) return true;
+    return false;
+}
+
 int CSplineNode::FindBone(const char* name) {
-    if (m_bones.empty() || m_skeleton == nullptr || name == nullptr) return -1;
+    if (m_bones.empty() || m_skeleton == nullptr || name == nullptr || !SkeletonAbove()) return -1;
     INode3D* node = m_skeleton->GetChild(name);
     if (node == nullptr) return -1;
     const auto found = std::find(m_bones.begin(), m_bones.end(), node);

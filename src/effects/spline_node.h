@@ -80,10 +80,11 @@ private:
     void ReleaseStreams();
     void ClearBones();
     void MakeStreams();
+    bool SkeletonAbove();
 
     ISpline* m_spline = nullptr;  // one reference
     ISkin2* m_skin = nullptr;     // one reference
-    INode3D* m_skeleton = nullptr;  // borrowed: an ancestor
+    INode3D* m_skeleton = nullptr;  // borrowed: an ancestor when the skin was set
     MatriX4 m_initialTM;
     MatriX4 m_initialInverse;
     std::vector<MatriX4> m_boneMatrices;           // per bone

@@ -113,6 +113,36 @@ TEST_F(SplineNodeTest, TheBoxBoundsTheLine) {
     node->Release();
 }
 
+// Lines of no, one and two points: nothing, a marker alone, a short line.
+TEST_F(SplineNodeTest, TinySplinesDrawWhatTheyHave) {
+    TestKit::AimCamera(m_core->GetCamera(0), Vector3(0, 9, 0), Vector3(0, 0, 0), Vector3(0, 0, -1));
+    const Vector3 a(-1, 0, 0), b(1, 0, 0), middle(0, 0, 0);
+    struct Case {
+        const char* what;
+        std::vector<Vector3> points;
+        bool markerLit, middleLit;
+    } cases[] = {
+        {"no point", {}, false, false},
+        {"one point", {a}, true, false},
+        {"two points", {a, b}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ISpline* spline = NewSpline(c.points, 4, 0);
+        CSplineNode* node = NewNode(spline);
+        spline->Release();
+        node->SetParent(m_core->GetRoot(0));
+        Window()->Update();
+        const Picture frame = Shot("tiny.png");
+        EXPECT_EQ(Lit(frame, a), c.markerLit);
+        EXPECT_EQ(Lit(frame, middle), c.middleLit);
+        CAABB box;
+        EXPECT_TRUE(node->GetAABB(&box, 1));
+        node->SetParent(nullptr);
+        node->Release();
+    }
+}
+
 // A two-vertex line under a skeleton whose bone "tip" moves the second
 // vertex; a third vertex follows a bone the skeleton lacks.
 TEST_F(SplineNodeTest, ASkinMovesTheLineWithItsBones) {
@@ -161,9 +191,15 @@ TEST_F(SplineNodeTest, ASkinMovesTheLineWithItsBones) {
     skeleton->Update(&dc, 0);
     node->Cull(2);
     EXPECT_NEAR(Positions(node)[2].x, -4.0f, 0.001f);
+    // Taken from under the skeleton, which then ends: its bones are held,
+    // the skeleton is not asked any more.
+    node->SetParent(nullptr);
+    skeleton->Release();
+    EXPECT_EQ(node->FindBone("tip"), -1);
+    EXPECT_TRUE(node->UpdateBoneMatrices()) << "the bones it holds";
     node->SetSkin(nullptr);
     EXPECT_FALSE(node->UpdateBoneMatrices());
-    skeleton->Release();
+    node->Release();
 }
 
 TEST_F(SplineNodeTest, ASavedSceneLoadsBackInAnotherFolder) {
