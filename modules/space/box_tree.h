@@ -56,7 +56,15 @@ public:
     }
     // Calls visit(slot) for every slot whose box meets volume.
     template <class Visit>
-    void VisitSlots(const Box& volume, Visit&& visit) const;
+    void VisitSlots(const Box& volume, Visit&& visit) const {
+        VisitSlots(volume, visit, [&visit](int32_t begin, int32_t end) {
+            for (int32_t slot = begin; slot < end; ++slot) visit(slot);
+        });
+    }
+    // The same, with the slots of a subtree wholly inside volume handed to
+    // range(begin, end) at once.
+    template <class Visit, class Range>
+    void VisitSlots(const Box& volume, Visit&& visit, Range&& range) const;
     int ItemOfSlot(int slot) const { return m_order[static_cast<std::size_t>(slot)]; }
 
     int Size() const { return static_cast<int>(m_slotBoxes.size()); }
@@ -91,8 +99,8 @@ private:
     int m_movedSinceBuild = 0;
 };
 
-template <class Visit>
-void BoxTree::VisitSlots(const Box& volume, Visit&& visit) const {
+template <class Visit, class Range>
+void BoxTree::VisitSlots(const Box& volume, Visit&& visit, Range&& range) const {
     if (m_slotBoxes.empty()) return;
     // Median splits keep the depth below 40 for any count an int holds.
     int32_t stack[64];
@@ -104,7 +112,7 @@ void BoxTree::VisitSlots(const Box& volume, Visit&& visit) const {
         const Node& node = nodes[stack[--top]];
         if (!node.box.Meets(volume)) continue;
         if (volume.Holds(node.box)) {
-            for (int32_t slot = node.begin; slot < node.end; ++slot) visit(slot);
+            range(node.begin, node.end);
         } else if (node.left == 0) {
             for (int32_t slot = node.begin; slot < node.end; ++slot)
                 if (boxes[slot].Meets(volume)) visit(slot);

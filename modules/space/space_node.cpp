@@ -107,7 +107,9 @@ int CSpaceNode::Query(NodeList* out, IAABB* volume, int mode) {
     const std::size_t before = out->size();
     INode3D* const* nodes = m_slotNodes.data();
     if (mode == Mode::All) {
-        m_tree.VisitSlots(WorldBounds(volume), [out, nodes](int32_t slot) { out->push_back(nodes[slot]); });
+        m_tree.VisitSlots(
+            WorldBounds(volume), [out, nodes](int32_t slot) { out->push_back(nodes[slot]); },
+            [out, nodes](int32_t begin, int32_t end) { out->insert(out->end(), nodes + begin, nodes + end); });
     } else {
         const uint8_t* seen = m_slotSeen.data();
         m_tree.VisitSlots(WorldBounds(volume), [out, nodes, seen](int32_t slot) {
