@@ -31,7 +31,6 @@ constexpr int kLineStrip = 3;
 constexpr int kVertexArray = 32884;
 constexpr int kDynamicDraw = 35048;
 
-
 IMesh* LineMesh(ISpline* spline) { return spline != nullptr ? spline->GetMesh() : nullptr; }
 
 }  // namespace

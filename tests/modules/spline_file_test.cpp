@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,37 @@ TEST(SplineFile, CorruptFieldsAreRefusedWithTheirReason) {
     }
     SplineShape out;
     EXPECT_FALSE(DecodeSplineFile(nullptr, 4, &out, nullptr));
+}
+
+// Random damage to a good file: whatever is accepted is a valid shape whose
+// line builds and whose file reads back to the same bytes.
+TEST(SplineFile, WhatADamagedFileYieldsIsAlwaysWhole) {
+    SplineShape shape = Shape(1, 5, 0.75f, {{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 0, 0}, {4, 1, 1}, {5, 2, 2}, {6, 0, 0}});
+    shape.name = "damaged";
+    const std::vector<uint8_t> good = EncodeSplineFile(shape);
+    std::mt19937 random(2024);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = random() % bytes.size();
+            switch (random() % 3) {
+            case 0: bytes[at] = static_cast<uint8_t>(random()); break;
+            case 1: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
+            default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<uint8_t>(random())); break;
+            }
+        }
+        SplineShape out;
+        if (!DecodeSplineFile(bytes.data(), bytes.size(), &out, nullptr)) continue;
+        ++accepted;
+        ASSERT_TRUE(out.IsValid()) << "round " << round;
+        const LineGeometry line = BuildLine(out);
+        ASSERT_LE(line.positions.size(), 65535u);
+        for (uint16_t v : line.triangles) ASSERT_LT(v, line.positions.size());
+        ASSERT_EQ(EncodeSplineFile(out), bytes) << "round " << round;
+    }
+    EXPECT_GT(accepted, 0) << "some damage (a changed coordinate) leaves a valid file";
 }
 
 }  // namespace
