@@ -112,6 +112,10 @@ TEST_F(SpaceNodeTest, AnswersWhatAWalkFindsThroughEveryChangeOfTheSubtree) {
         nodes.push_back(Add(parent, at(random), at(random), at(random)));
     }
     INode3D* outside = new CNullNode3D(m_core->get());  // a tree of its own
+    // Updated from a plain node of the engine above it, whose walks lay the
+    // tree out once its shape holds still.
+    INode3D* top = new CNullNode3D(m_core->get());
+    m_space->SetParent(top);
     for (int step = 0; step < 25; ++step) {
         SCOPED_TRACE(step);
         // Moves (a parent's move carries its subtree), hides and shows, a
@@ -125,7 +129,8 @@ TEST_F(SpaceNodeTest, AnswersWhatAWalkFindsThroughEveryChangeOfTheSubtree) {
         if (step % 3 == 0) nodes[random() % nodes.size()]->SetParent(outside);
         if (step % 3 == 1) nodes.push_back(Add(nodes[random() % nodes.size()], at(random), at(random), at(random)));
         if (step % 3 == 2 && !outside->GetChildren()->empty()) outside->GetChildren()->front()->SetParent(m_space);
-        Update(m_space);
+        Update(top);
+        if (step % 5 == 4) Update(top);  // a second walk over an unchanged shape
         for (int q = 0; q < 12; ++q) {
             const Vector3 min(at(random), at(random), at(random));
             const Volume volume(min, Vector3(min.x + size(random), min.y + size(random), min.z + size(random)));
@@ -136,6 +141,8 @@ TEST_F(SpaceNodeTest, AnswersWhatAWalkFindsThroughEveryChangeOfTheSubtree) {
         }
     }
     outside->Release();
+    m_space->SetParent(nullptr);
+    top->Release();
 }
 
 TEST_F(SpaceNodeTest, VolumesAtTheEdges) {
