@@ -3,7 +3,8 @@
 -- mesh nodes from them over a textured terrain, light and fog it with light
 -- and fog nodes, animate it and draw frames (headless unless
 -- VEXA_WINDOW=1), write screenshots, save the scene with its companion and
--- mesh files, load it back into a second tree and draw that one too; then
+-- mesh files, load it back into a second tree and draw that one too (a
+-- spline path rings the system); then
 -- load the skinned arm the mesh tool writes and play and mix its clips.
 require "Kestrune"
 
@@ -146,6 +147,23 @@ fog.color = Vec4(0.05, 0.06, 0.1, 1)
 fog.parameters = Vec3(24, 60, 0)
 haze:SetParent(scene)
 
+-- A path around the system: a spline (made by the spline module) through
+-- points on a wavy ring, drawn by a spline node as a ribbon along a
+-- Catmull-Rom curve. It is saved and loaded with the scene like the meshes.
+local path = ToISpline(logic:CreateClass(32))
+path:SetSegments(10)
+path:SetWidth(0.6)
+for i = 0, 12 do
+  local a = i / 12 * 2 * math.pi
+  local r = 12 + 1.5 * math.sin(3 * a)
+  path:AddPoint(Vec3(r * math.cos(a), -0.5, r * math.sin(a)))
+end
+local pathNode = ToISplineNode(logic:CreateClass(220))
+pathNode:SetName("path")
+pathNode:SetSpline(path)
+path:Release()
+pathNode:SetParent(scene)
+
 -- The camera keeps the up vector it is given: hand it one square to the view.
 local camera = core:GetCamera(0)
 local function aim(ex, ey, ez, tx, ty, tz)
@@ -201,7 +219,8 @@ local archive = assert(logic:CreateArchive("out/scene/solar_system.bin"), "Creat
 local loaded = archive:GetNode()
 print("loaded back: " .. loaded:Name() .. " > " .. loaded:GetChild("sun"):Name() .. " > " ..
   loaded:GetChild("sun/planet"):Name() .. " > " .. loaded:GetChild("sun/planet/moon"):Name() ..
-  " (mesh file " .. ToIMeshNode(loaded:GetChild("sun")):GetMeshFile() .. ")")
+  " (mesh file " .. ToIMeshNode(loaded:GetChild("sun")):GetMeshFile() .. "), and the path of " ..
+  ToISplineNode(loaded:GetChild("path")):GetSpline():GetPointCount() .. " points")
 loaded:SetParent(core:GetRoot(0))
 aim(-18, 10, 16, 0, 1, 0)
 for _ = 1, 2 do

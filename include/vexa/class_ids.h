@@ -59,8 +59,9 @@ constexpr int SkinNode = 65535;         // CSkinNode
 
 // Made by sibling modules and asked for by the main module.
 constexpr int Package = 3;              // IPackage, record PackageRequest
-constexpr int Spline = 32;              // ISpline
+constexpr int Spline = 32;              // ISpline, record ResourceRequest
 constexpr int XMLDocument = 33;         // IMyXMLDom, record OpenRequest
+constexpr int SpaceNode = 216;          // ISpaceNode, the space module's spatial index node
 constexpr int WaterRenderer = 222;
 constexpr int TerrainRenderer = 223;
 constexpr int Device = 1000;            // I3Device, argument: the core

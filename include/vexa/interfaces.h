@@ -22,6 +22,7 @@ class ILightNode;        // INode3D
 class IPointNode;        // INode3D
 class IProjectorNode;    // INode3D
 class ISplineNode;       // INode3D
+class ISpaceNode;        // INode3D
 
 // Saved and loaded data (IDataSL).
 class IAABB;

@@ -10,6 +10,7 @@
 #include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
+#include "effects/spline_node.h"
 #include "effects/terrain_node.h"
 #include "scene/aabb_ghost_node.h"
 #include "scene/aabb_node.h"
@@ -28,6 +29,7 @@
 #include "scene/sphere_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/mesh.h"
+#include "vexa/spline.h"
 #include "vexa/terrain.h"
 
 namespace Vexa {
@@ -83,6 +85,13 @@ IUnknow* MakeTerrainNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A spline node given a spline draws it (SetSpline takes its own reference).
+IUnknow* MakeSplineNode(ICore* core, IUnknow* data) {
+    auto* node = new CSplineNode(core);
+    if (auto* spline = dynamic_cast<ISpline*>(data)) node->SetSpline(spline);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
@@ -100,6 +109,7 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::SkeletonNode, &MakeNode<CSkeletonNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
         {ClassId::SphereNode, &MakeNode<CSphereNode>},
+        {ClassId::SplineNode, &MakeSplineNode},
         {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
         {ClassId::ATBoneNode, &MakeNode<CATBoneNode>},
         {ClassId::CallbackNode, &MakeNode<CallbackNode>},

@@ -231,7 +231,6 @@ namespace {
 bool TakesOtherArgument(int classId) {
     switch (classId) {
     case ClassId::Package:
-    case ClassId::Spline:
     case ClassId::XMLDocument:
     case ClassId::TerrainRenderer:
     case ClassId::Device:

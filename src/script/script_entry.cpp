@@ -62,6 +62,7 @@ void OpenEngine(lua_State* L) {
         RegisterTerrainNodes(),
         RegisterReferenceNodes(),
         RegisterPrimitives(),
+        RegisterSplines(),
         RegisterPackages(),
         RegisterResources(),
         RegisterInputArgs(),

@@ -87,6 +87,11 @@ protected:
         *y = static_cast<int>((0.5f - ndc.y * 0.5f) * 480);
     }
 
+    // The window's last frame, saved as name and read back.
+    Picture Shot(const std::string& name);
+    // Whether the pixel a world point lands on is lit (not near black).
+    bool Lit(const Picture& picture, const Vector3& p);
+
     // Draws one frame with a node of pass 1 that runs draw, under an
     // orthographic camera at z = 5 that maps x and y in [-1, 1] onto the
     // frame, and reads the frame back.
@@ -103,6 +108,19 @@ struct Picture {
     std::vector<unsigned char> rgb;  // rows from the top
     const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
 };
+
+inline Picture DeviceTest::Shot(const std::string& name) {
+    EXPECT_TRUE(Window()->SaveScreenshot(name.c_str()));
+    return ReadPicture(name);
+}
+
+inline bool DeviceTest::Lit(const Picture& picture, const Vector3& p) {
+    int x = 0, y = 0;
+    Project(p, &x, &y);
+    if (picture.rgb.empty()) return false;
+    const unsigned char* pixel = picture.At(std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1));
+    return pixel[0] + pixel[1] + pixel[2] > 60;
+}
 
 inline Picture DeviceTest::DrawFrame(DrawableTestNode::DrawFunction draw) {
     ICamera* camera = m_core->GetCamera(0);

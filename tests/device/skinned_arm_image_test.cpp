@@ -62,16 +62,6 @@ protected:
         m_core->GetRoot(0)->Update(&dc, 0);
         Window()->Update();
     }
-    Picture Shot(const std::string& name) {
-        EXPECT_TRUE(Window()->SaveScreenshot(name.c_str()));
-        return TestKit::ReadPicture(name);
-    }
-    bool Lit(const Picture& picture, const Vector3& p) {
-        int x = 0, y = 0;
-        Project(p, &x, &y);
-        const unsigned char* pixel = picture.At(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
-        return pixel[0] + pixel[1] + pixel[2] > 60;
-    }
 };
 
 TEST_F(SkinnedArmImageTest, EveryCookingDrawsTheArmStraightThenBentAndMatchesTheReferences) {

@@ -199,7 +199,8 @@ local misfits = { false, true, {}, failing, quiet, 7, "walk" }
 -- The objects the walk calls with: every class with a constructor, the
 -- engine's objects of a started core, and what their getters hand out.
 
-local logicModules = { "Kestrune.so", "vexa_xml.so", "vexa_package.so", "vexa_resources.so", "vexa_device.so" }
+local logicModules = { "Kestrune.so", "vexa_xml.so", "vexa_package.so", "vexa_resources.so", "vexa_spline.so",
+                      "vexa_space.so", "vexa_device.so" }
 
 -- Objects the pool holds a reference to, released when it is dropped.
 local function newPool()
@@ -468,6 +469,17 @@ local function buildPool(phase, keptCore)
     if device then
       adopt(pool, device:LoadTexture("colors.png", 0))
       adopt(pool, device:LoadMaterial("null@material"))
+    end
+    do
+      -- A spline of a few points and a spline node drawing it.
+      local spline = ToISpline(logic:CreateClass(32))
+      if spline then
+        for x = 0, 2 do spline:AddPoint(Vec3(x, 0, x)) end
+        local node = ToISplineNode(logic:CreateClass(220))
+        node:SetSpline(spline)
+        adopt(pool, spline)
+        adopt(pool, node)
+      end
     end
     do
       local node = ToIMeshNode(logic:CreateClass(210))

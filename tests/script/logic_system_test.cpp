@@ -237,11 +237,23 @@ TEST_F(LogicSystemTest, CreateResourcePassesOnlyTheName) {
     EXPECT_EQ(seen, "(no request)");
 }
 
+// Splines are made from a resource request too: a script loads a spline file
+// by name.
+TEST_F(LogicSystemTest, CreateResourceHandsASplineItsFileName) {
+    std::string seen = "(not asked)";
+    m_core->GetFactoryManager()->AddFactory(new RequestRecorder(&seen, ClassId::Spline));
+    ASSERT_EQ(L.Run("local query = QueryResourceArg()\n"
+                    "query.sName = 'paths/river.line'\n"
+                    "GetLogicSystem():CreateResource(32, query):Release()\n"),
+              "");
+    EXPECT_EQ(seen, "paths/river.line");
+}
+
 // Classes made from a record of another kind (or no object at all) never get
 // a script's query: a device would take it for the core, the Lua table
 // maker for a name.
 TEST_F(LogicSystemTest, CreateResourceRefusesAQueryForClassesMadeFromOtherRecords) {
-    const int ids[] = {ClassId::Package,  ClassId::Spline,   ClassId::XMLDocument,  ClassId::TerrainRenderer,
+    const int ids[] = {ClassId::Package,  ClassId::XMLDocument,  ClassId::TerrainRenderer,
                        ClassId::Device,   ClassId::GeometryObject, ClassId::LuaTable, ClassId::M2Archive,
                        ClassId::PhysicsScene, ClassId::SceneObjectNotice};
     LuaQueryResourceArg query;
