@@ -516,9 +516,8 @@ bool CTerrainNode::SweepTriangle(float* distance, Vector3* contact, const Vector
     const Vector3 la = TransformCoord(*a, inverse), lb = TransformCoord(*b, inverse), lc = TransformCoord(*c, inverse);
     Vector3 direction = Direction(*motion, inverse);
     Vec3Normalize(&direction, &direction);
-    CAABB box(&m_boxMin, &m_boxMax, nullptr);
     const MatriX4 identity;
-    box.Set(&m_boxMin, &m_boxMax, &identity);
+    CAABB box(&m_boxMin, &m_boxMax, &identity);
     float boxDistance = FLT_MAX;
     if (!box.SweepTriangle(&boxDistance, nullptr, &la, &lb, &lc, &direction)) return false;
     const Bounds::DVec3 moving[3] = {Bounds::DVec3(la), Bounds::DVec3(lb), Bounds::DVec3(lc)};

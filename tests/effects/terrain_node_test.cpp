@@ -234,9 +234,8 @@ TEST_F(TerrainNodeTest, VolumesCollectTheNodeOnlyWhereTheyMeetItsFaces) {
         {"below the surface", {0.5f, 2, -2}, {1.5f, 3, -1}, false},
     };
     for (const Case& c : cases) {
-        CAABB volume(&c.min, &c.max, nullptr);
         const MatriX4 identity;
-        volume.Set(&c.min, &c.max, &identity);
+        CAABB volume(&c.min, &c.max, &identity);
         NodeList list;
         node->CollectVisible(&list, &volume, 1, nullptr);
         EXPECT_EQ(!list.empty(), c.collected) << c.what;
