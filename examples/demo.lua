@@ -205,6 +205,34 @@ print(string.format("moon at (%.2f, %.2f, %.2f), %d faces", m._14, m._24, m._34,
 print(string.format("terrain: %d vertices; the ground lies at %.2f under the sun and %.2f on the far hills",
   ToMesh(ground:GetMesh()):GetVertexCount(), ground:GetHeight(middle - 1, middle - 1), ground:GetHeight(10, 10)))
 
+-- Debug overlays: the boxes of the planet and the moon, the moon's path as
+-- a line changing colour, and a translucent halo round the sun. None of
+-- them is saved with the scene.
+local boxes = ToAABBHelpNode(logic:CreateClass(230))
+boxes:Add(planet)
+boxes:Add(moon)
+boxes:SetParent(core:GetRoot(0))
+local path = ToLineHelpNode(logic:CreateClass(232))
+path:SetParent(core:GetRoot(0))
+local halo = CSphereNode(core)
+halo:SetColor(Vec4(1, 0.8, 0.2, 0.6))
+local haloTM = Mat4()
+haloTM._11, haloTM._22, haloTM._33 = 3.2, 3.2, 3.2
+halo:SetLocalTM(haloTM)
+halo:SetParent(sun)
+for i = 0, 12 do
+  frame(-0.75 - i * 0.1)
+  local at = moon:GetNodeTM()
+  path:Add(Vec3(at._14, at._24, at._34), 0.15, Vec4(i / 12, 1 - i / 12, 0.3, 1))
+end
+assert(window:SaveScreenshot("out/helpers.png"), "screenshot")
+print("wrote out/helpers.png: the planet's and the moon's boxes, the moon's path and the sun's halo")
+boxes:SetParent(nil)
+boxes:Release()
+path:SetParent(nil)
+path:Release()
+halo:SetParent(nil) -- out of the tree, it ends with its script value
+
 -- Save the scene (each mesh node writes its mesh to its file and records it
 -- relative to the scene), then load it back.
 local picked = core:GetRoot(0):Intersect(Vec3(0, 14, 22), Vec4(), Vec3(0, 14, 22), Vec3(0, 3, 0), 3, nil)

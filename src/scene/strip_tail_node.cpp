@@ -162,7 +162,11 @@ bool CStripTailNode::BuildTrail(INode3D* source, const char* animationName) {
             trail->faces[f + 1] = MeshFace{{c, b, d}};
         }
     }
-    trail->subsets.push_back(LMeshSubset{kMaterialName, 0, static_cast<uint32_t>(faceCount)});
+    // The subset names a material the device finds by name (the strip's own
+    // material is made from a description, and the device does not know it
+    // by name), so that the cookor makes the stream; the strip binds its own
+    // texture when it draws.
+    trail->subsets.push_back(LMeshSubset{"null@material", 0, static_cast<uint32_t>(faceCount)});
 
     SafeRelease(m_trail);
     m_trail = trail;

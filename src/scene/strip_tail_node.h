@@ -51,6 +51,7 @@ public:
     CMesh* Trail() const { return m_trail; }
     int Rows() const { return m_rows; }
     int Columns() const { return m_columns; }
+    size_t StreamCount() const { return m_streams.size(); }
     float Duration() const { return m_duration; }
     // The running animation followed, looked up on the bone by name (null
     // once it has ended).

@@ -45,8 +45,10 @@ int ScriptRelease(IUnknow* object) {
     return object->Release();
 }
 
+void AdoptFromScript(INode3D* node) { node->AddRef(); }
+
 void ReleaseFromScript(INode3D* node) {
-    if (node->GetParent() == nullptr) node->Release();
+    if (node->Release() == 1 && node->GetParent() == nullptr) node->Release();
 }
 
 }  // namespace Vexa::Script

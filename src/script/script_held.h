@@ -25,9 +25,15 @@ void Remove(IUnknow* object);
 int Count(IUnknow* object);
 }  // namespace ScriptOwnership
 
-// Drops the reference a collected script value held. A scene node sitting
-// in a tree keeps it instead: the tree owns one reference of each child,
-// and that is the creator's.
+// A script value owns the creator's reference of what it constructed. A
+// scene node is the exception: a tree owns one reference of each child, the
+// creator's, so a node a script constructs gets a second reference for the
+// script value, and the creator's goes to the tree the script puts it in.
+// When the value is collected it drops its own reference, and the creator's
+// too when no tree took that over (the node has no parent and nobody else
+// holds it).
+inline void AdoptFromScript(IUnknow*) {}
+void AdoptFromScript(INode3D* node);
 inline void ReleaseFromScript(IUnknow* object) { object->Release(); }
 void ReleaseFromScript(INode3D* node);
 
@@ -37,7 +43,9 @@ public:
     ScriptHeld() = default;
     // Adopts the reference the constructor gave.
     explicit ScriptHeld(T* object) : m_object(object) {
-        if (m_object != nullptr) ScriptOwnership::Add(m_object);
+        if (m_object == nullptr) return;
+        ScriptOwnership::Add(m_object);
+        AdoptFromScript(m_object);
     }
     ScriptHeld(ScriptHeld&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     ScriptHeld(const ScriptHeld&) = delete;

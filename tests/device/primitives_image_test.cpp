@@ -8,12 +8,20 @@
 
 #include "device/device_fixture.h"
 #include "device/drawable_test_node.h"
+#include "animation/bone_node.h"
+#include "animation/clip_fixture.h"
+#include "animation/skeleton_node.h"
+#include "geometry/mesh.h"
 #include "scene/aabb_ghost_node.h"
 #include "scene/cube_node.h"
 #include "scene/cylinder_node.h"
 #include "scene/help_nodes.h"
+#include "scene/mesh_node.h"
 #include "scene/plane_node.h"
+#include "scene/scene_node.h"
 #include "scene/sphere_node.h"
+#include "scene/strip_tail_node.h"
+#include "vexa/bone_animation.h"
 
 namespace Vexa {
 namespace {
@@ -123,6 +131,52 @@ TEST_F(PrimitivesImageTest, ShapesAndHelpersMatchTheReference) {
 
     ghost->Release();
     TestKit::CompareWithReference("primitives.png", "primitives.png");
+}
+
+// A hand swinging from x = -3 to x = 3 in one second carries a vertical line
+// from y = -1 to y = 1; the strip tail shows the last rows it swept.
+TEST_F(PrimitivesImageTest, StripTailShowsTheLatestRowsOfTheSweep) {
+    auto* scene = new CSceneNode(m_core);
+    scene->SetParent(m_core->GetRoot(0));
+    auto* skeleton = new CSkeletonNode(m_core);
+    skeleton->SetParent(scene);
+    auto* hand = new CBoneNode(m_core);
+    hand->SetName("hand");
+    hand->SetParent(skeleton);
+    auto* source = new CMeshNode(m_core);
+    auto* line = new CMesh();
+    line->positions = {Vector3(0, -1, 0), Vector3(0, 0, 0), Vector3(0, 1, 0)};
+    source->SetMesh(line);
+    line->Release();
+    source->SetVisible(false);
+    source->SetParent(hand);
+    CBoneAnimation* clip = TestKit::NewClip("swing", 1.0f, {"hand"}, {-3.0f, 3.0f});
+    static_cast<CBoneAnimationDesc*>(clip->GetDesc())->Timing()->rate = 3;  // 30 rows
+    skeleton->GetAnimation()->push_back(clip);  // the list takes over the reference
+
+    auto* strip = new CStripTailNode(m_core);
+    strip->SetParent(scene);
+    strip->SetSource(source);
+    ASSERT_TRUE(strip->BuildTrail(source, "swing"));
+    ASSERT_EQ(strip->Rows(), 30);
+    ASSERT_EQ(strip->StreamCount(), 1u) << "the trail is cooked for the device";
+    IRuntimeBoneAnimation* followed = strip->Followed();
+    ASSERT_NE(followed, nullptr);
+    // Two thirds through the swing: rows up to x = 1 are drawn, ten of them.
+    DC_CONTEXT dc{};
+    dc.fElapsed = 2.0f / 3.0f - followed->GetTime();
+    if (dc.fElapsed < 0) dc.fElapsed += 1.0f;
+    scene->Update(&dc, 0);
+    Window()->Update();
+    ASSERT_TRUE(Window()->SaveScreenshot("strip.png"));
+    const Picture picture = TestKit::ReadPicture("strip.png");
+    ASSERT_EQ(picture.width, kWidth);
+    EXPECT_GT(Brightness(picture, Vector3(0.2f, 0, 0)), 300) << "inside the drawn rows";
+    EXPECT_LT(Brightness(picture, Vector3(-2.5f, 0, 0)), 30) << "older rows are not drawn";
+    EXPECT_LT(Brightness(picture, Vector3(2.5f, 0, 0)), 30) << "rows still to come are not drawn";
+    TestKit::CompareWithReference("strip.png", "strip_tail.png");
+    scene->SetParent(nullptr);
+    scene->Release();
 }
 
 }  // namespace

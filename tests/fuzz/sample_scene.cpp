@@ -5,7 +5,12 @@
 #include "io/scene_file.h"
 #include "effects/terrain_node.h"
 #include "geometry/terrain.h"
+#include "scene/cube_node.h"
+#include "scene/cylinder_node.h"
+#include "scene/help_point.h"
 #include "scene/mesh_node.h"
+#include "scene/point_node.h"
+#include "scene/sphere_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/core.h"
 #include "vexa/factory_manager.h"
@@ -67,6 +72,25 @@ bool SaveSampleScene(ICore* core, const char* path) {
     made = NewNode(core, ClassId::CameraNode, "eye", top) != nullptr && made;
     made = NewNode(core, ClassId::ReferenceNode, "link", top) != nullptr && made;
     made = NewNode(core, ClassId::SceneNode, "part", top) != nullptr && made;
+    // The engine's own shapes with class data of their own, a callback node
+    // and a point node carrying a help point.
+    for (int classId : {ClassId::AABBNode, ClassId::PlaneNode, ClassId::CallbackNode})
+        made = NewNode(core, classId, "shape", top) != nullptr && made;
+    if (auto* cube = dynamic_cast<CubeNode*>(NewNode(core, ClassId::CubeNode, "grid", top))) {
+        const int counts[3] = {2, 3, 1};
+        cube->SetSegments(counts);
+    }
+    if (auto* ball = dynamic_cast<CSphereNode*>(NewNode(core, ClassId::SphereNode, "ball", top))) ball->SetSegments(9);
+    if (auto* post = dynamic_cast<CylinderNode*>(NewNode(core, ClassId::CylinderNode, "post", top)))
+        post->SetSegments(12);
+    if (auto* point = dynamic_cast<CPointNode*>(NewNode(core, ClassId::PointNode, "muzzle", top))) {
+        auto* help = new CHelpPoint();
+        help->Handle()->name = "muzzle";
+        help->Handle()->points.resize(2);
+        help->Handle()->points[1].bytes[0] = 7;
+        point->SetHelpPoint(help);
+        help->Release();
+    }
     INode3D* group = NewNode(core, ClassId::NullNode, "group", top);
     made = group != nullptr && NewNode(core, ClassId::NullNode, "leaf", group) != nullptr && made;
     made = made && SaveSceneFile(core, top, path);

@@ -74,6 +74,17 @@ t.case("a sphere the script constructs stays with the tree it was put in", funct
   local loose = CSphereNode(nil)
   loose = nil
   collectgarbage()
+  -- A tree released while the script still holds its sphere: the script's
+  -- value stays usable and ends the sphere when it is collected.
+  local group = ToINode3D(logic:CreateClass(211))
+  local kept = CSphereNode(GetCore())
+  kept:SetName("kept")
+  kept:SetParent(group)
+  group:Release()
+  t.eq(kept:GetParent(), nil, "the tree let it go")
+  t.eq(kept:Name(), "kept", "still there for the script")
+  kept = nil
+  collectgarbage()
 end)
 
 t.case("a callback node takes its matrix from a script table", function()
