@@ -69,6 +69,8 @@ CGLDevice::~CGLDevice() {
     for (auto& entry : m_materials) SafeRelease(entry.second);
     for (auto& entry : m_textures) SafeRelease(entry.second);
     for (auto& entry : m_programs) SafeRelease(entry.second);
+    SafeRelease(m_state->sceneColor);
+    SafeRelease(m_state->sceneDepth);
     m_target.Release();
     m_surface.reset();
 }

@@ -8,6 +8,8 @@
 #include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
+#include "effects/projector_node.h"
+#include "effects/water_node.h"
 #include "scene/camera_node.h"
 #include "scene/environment_node.h"
 #include "scene/mesh_node.h"
@@ -16,6 +18,7 @@
 #include "scene/scene_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/mesh.h"
+#include "vexa/terrain.h"
 
 namespace Vexa {
 
@@ -55,6 +58,13 @@ IUnknow* MakeFogNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A water node given a terrain takes it as its surface.
+IUnknow* MakeWaterNode(ICore* core, IUnknow* data) {
+    auto* node = new CWaterNode(core);
+    if (auto* surface = dynamic_cast<ITerrain*>(data)) node->SetSurface(surface);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
@@ -71,6 +81,8 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},
         {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
         {ClassId::FogNode, &MakeFogNode},
+        {ClassId::ProjectorNode, &MakeNode<CProjectorNode>},
+        {ClassId::WaterNode, &MakeWaterNode},
     };
     return table;
 }

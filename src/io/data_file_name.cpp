@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 
 #include "io/file.h"
+#include "vexa/data_sl.h"
 #include "platform/directory.h"
 #include "platform/path.h"
 
@@ -45,6 +47,38 @@ const char* MakeDataFileName(const char* folder, const char* base, const char* e
         }
     }
     return result.c_str();
+}
+
+bool SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path) {
+    if (file == nullptr || data == nullptr || path == nullptr) return false;
+    const bool named = path->empty();
+    if (named) {
+        const std::string folder = file->DependencePathName("media");
+        *path = MakeDataFileName(folder.c_str(), name, extension);
+    }
+    if (path->empty()) return false;
+    // Written beside the file and moved over it once whole: data that its
+    // file form cannot hold (a terrain's mesh is too large for a mesh file)
+    // must not cost the file it was loaded from.
+    const std::string written = *path + ".part";
+    cFile* out = new cFile();
+    bool saved = false;
+    if (out->Open(written.c_str(), cFile::Mode::Create)) {
+        saved = data->Save(out);
+        out->Close();
+    }
+    out->Release();
+    const std::string target = Platform::ToPublicPath(*path), part = Platform::ToPublicPath(written);
+    if (saved) saved = std::rename(part.c_str(), target.c_str()) == 0;
+    if (!saved) {
+        std::remove(part.c_str());
+        // The name reserved for a new file goes again, and the scene names none.
+        if (named) {
+            std::remove(target.c_str());
+            path->clear();
+        }
+    }
+    return saved;
 }
 
 }  // namespace Vexa

@@ -16,6 +16,7 @@
 #include "geometry/skinning_program.h"
 #include "io/data_file_name.h"
 #include "io/dependence_helper.h"
+#include "io/element_attributes.h"
 #include "io/file.h"
 #include "io/xml_values.h"
 #include "platform/path.h"
@@ -47,22 +48,6 @@ constexpr int kNormalArray = 32885;
 constexpr int kTexCoordArray = 32888;
 constexpr int kModelView = 5888;
 constexpr int kTriangles = 4;
-
-std::string Numbered(const char* base, int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_%d", base, index);
-    return name;
-}
-
-const char* AttributeValue(IMyXMLNode* element, const char* name) {
-    IMyXMLElement* attribute = element != nullptr ? element->GetAttribute(name) : nullptr;
-    return attribute != nullptr ? attribute->GetValue() : nullptr;
-}
-
-void SetAttribute(IMyXMLNode* element, const char* name, const std::string& value) {
-    element->RemoveAttribute(name);
-    element->AddAttribute(name, value.c_str());
-}
 
 }  // namespace
 
@@ -97,11 +82,8 @@ IAABB* CMeshNode::GetWorldAABB() { return m_worldBox; }
 
 bool CMeshNode::GetAABB(CAABB* out, int flags) {
     if ((flags & 1) != 0 && m_mesh != nullptr) {
-        Vector3 min(16777215.0f, 16777215.0f, 16777215.0f), max(-16777215.0f, -16777215.0f, -16777215.0f);
-        for (const Vector3& p : m_mesh->Handle()->positions) {
-            min = Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-            max = Vector3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-        }
+        Vector3 min, max;
+        PositionBounds(m_mesh->Handle()->positions, &min, &max);
         SetBox(min, max);
         SyncWorldBox();
     }
@@ -678,52 +660,21 @@ bool CMeshNode::SaveClassData(IFile* file) {
 void CMeshNode::SaveXML(IFile* file) {
     IMyXMLNode* element = GetXML();
     if (element == nullptr) return;
-    SetAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
-    SetAttribute(element, "Skeleton", m_skeletonName);
+    ElementAttributes::Set(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
+    ElementAttributes::Set(element, "Skeleton", m_skeletonName);
     // The mesh is written to its file (a new one under "media" when it came
     // without one). A node loaded from a file names that file from then on,
     // also while its mesh is still on its way: a scene saved before the
     // next frame must not lose its meshes.
     if (m_mesh != nullptr) SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
-    if (!m_meshPath.empty()) SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
+    if (!m_meshPath.empty()) ElementAttributes::Set(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
     // The skin likewise.
     if (m_skin != nullptr && m_skinPath.empty()) SaveDataFile(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
-    if (!m_skinPath.empty()) SetAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
+    if (!m_skinPath.empty()) ElementAttributes::Set(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
-        SetAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
+        ElementAttributes::Set(element, ElementAttributes::Numbered("Material", static_cast<int>(i)).c_str(),
                      file->RelativePathName(m_materialPaths[i].c_str()));
     SaveMaterials(file);
-}
-
-void CMeshNode::SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension,
-                             std::string* path) {
-    const bool named = path->empty();
-    if (named) {
-        const std::string folder = file->DependencePathName("media");
-        *path = MakeDataFileName(folder.c_str(), name, extension);
-    }
-    if (path->empty()) return;
-    // Written beside the file and moved over it once whole: data that its
-    // file form cannot hold (a terrain's mesh is too large for a mesh file)
-    // must not cost the file it was loaded from.
-    const std::string written = *path + ".part";
-    cFile* out = new cFile();
-    bool saved = false;
-    if (out->Open(written.c_str(), cFile::Mode::Create)) {
-        saved = data->Save(out);
-        out->Close();
-    }
-    out->Release();
-    const std::string target = Platform::ToPublicPath(*path), part = Platform::ToPublicPath(written);
-    if (saved) saved = std::rename(part.c_str(), target.c_str()) == 0;
-    if (!saved) {
-        std::remove(part.c_str());
-        // The name reserved for a new file goes again, and the scene names none.
-        if (named) {
-            std::remove(target.c_str());
-            path->clear();
-        }
-    }
 }
 
 void CMeshNode::SaveMaterials(IFile* file) {
@@ -763,16 +714,17 @@ bool CMeshNode::LoadClassData(IFile* file) {
 void CMeshNode::LoadXML(IFile* file) {
     IMyXMLNode* element = GetXML();
     if (element == nullptr) return;
-    if (const char* text = AttributeValue(element, "InitObjectTM")) m_initObjectTM = XmlValue::MatrixFromText(text);
-    if (const char* text = AttributeValue(element, "Skeleton")) m_skeletonName = text;
-    if (const char* text = AttributeValue(element, "Mesh"); text != nullptr && *text != '\0')
+    if (const char* text = ElementAttributes::Value(element, "InitObjectTM"))
+        m_initObjectTM = XmlValue::MatrixFromText(text);
+    if (const char* text = ElementAttributes::Value(element, "Skeleton")) m_skeletonName = text;
+    if (const char* text = ElementAttributes::Value(element, "Mesh"); text != nullptr && *text != '\0')
         m_meshPath = file->DependencePathName(text);
-    if (const char* text = AttributeValue(element, "Skin"); text != nullptr && *text != '\0')
+    if (const char* text = ElementAttributes::Value(element, "Skin"); text != nullptr && *text != '\0')
         m_skinPath = file->DependencePathName(text);
     m_materialPaths.clear();
     m_materialMap.clear();
     for (int k = 0;; ++k) {
-        const char* text = AttributeValue(element, Numbered("Material", k).c_str());
+        const char* text = ElementAttributes::Value(element, ElementAttributes::Numbered("Material", k).c_str());
         if (text == nullptr) break;
         AddMaterial(file->DependencePathName(text));
     }

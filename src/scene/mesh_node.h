@@ -170,12 +170,6 @@ private:
     void RequestMesh();
     // The manager may still deliver to callback: it must not reach us.
     void DropCallback(CResourceCallback*& callback);
-    // Writes data into a new file named after name under "media" beside the
-    // file being saved, unless path already names one, and answers the path.
-    // The file is replaced only by a whole save; data that does not save
-    // leaves an existing file as it was, and a new one is not made (path
-    // stays empty).
-    void SaveDataFile(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path);
 
     int m_usage = 0;
     ISkin2* m_skin = nullptr;              // one reference

@@ -9,6 +9,7 @@
 #include <luabind/luabind.hpp>
 
 #include "core/frustum_hooks.h"
+#include "effects/decal_node.h"
 #include "io/file.h"
 #include "io/my_archive.h"
 #include "script/callback_adapters.h"
@@ -52,6 +53,12 @@ int CreateAdapter(CLogicSystem&, IUnknow** out, void*) {
     return 0;
 }
 
+// A decal for the logic system's core.
+int CreateDecal(CLogicSystem& system, IUnknow** out, void*) {
+    *out = static_cast<INode3D*>(new CDecalNode(system.GetCore()));
+    return 0;
+}
+
 int AnswerItself(CLogicSystem& system, IUnknow** out, void*) {
     system.AddRef();
     *out = &system;
@@ -63,6 +70,7 @@ const std::vector<CLogicSystem::Entry>& LogicClasses() {
     static const std::vector<CLogicSystem::Entry> table = {
         {ClassId::File, &CreateFile},
         {ClassId::LuaTable, &CreateLuaTable},
+        {ClassId::DecalNode, &CreateDecal},
         {ClassId::LogicSystem, &AnswerItself},
         {ClassId::LuaAnimationCallback, &CreateAdapter<Script::CLuaAnimationCallback>},
         {ClassId::LuaCallbackNodeCBE, &CreateAdapter<Script::CLuaCallbackNodeCBE>},

@@ -26,6 +26,7 @@ luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterMeshNodes();     // IGeometryNode, IMeshNode, ToIGeometryNode, ToIMeshNode
 luabind::scope RegisterReferenceNodes(); // ReferenceNode, ToReferenceNode
 luabind::scope RegisterLights();        // LLight, ILight, CLight, IRuntimeLight, LFog, IFog, CFog, light and fog nodes
+luabind::scope RegisterProjectors();    // IProjectorNode, DecalNode, ToIProjectorNode, ToDecalNode
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterResources();     // IResourceManager, ResourceBudget, SaveScene
