@@ -14,7 +14,9 @@ namespace {
 // The texture lands where the projected point lies inside the projector's
 // volume: x and y within 0..1 after the division by w, z within the range
 // the projection gives its volume (0..1 for the box, -1..1 for the
-// frustum), in front of the projector (w > 0).
+// frustum), in front of the projector (w > 0). Textures hold their rows
+// from the top of the picture down, and the projector's y points up: the
+// picture lands upright.
 constexpr const char* kVertexSource = R"(#version 120
 uniform mat4 toTexture;
 varying vec4 vProjected;
@@ -27,13 +29,13 @@ void main() {
 constexpr const char* kFragmentSource = R"(#version 120
 uniform sampler2D sProjected;
 uniform vec4 color;
-uniform vec2 depthRange;
+uniform vec4 depthRange;  // x to y
 varying vec4 vProjected;
 void main() {
     if (vProjected.w <= 0.0) discard;
     vec3 p = vProjected.xyz / vProjected.w;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z < depthRange.x || p.z > depthRange.y) discard;
-    gl_FragColor = texture2D(sProjected, p.xy) * color;
+    gl_FragColor = texture2D(sProjected, vec2(p.x, 1.0 - p.y)) * color;
 }
 )";
 

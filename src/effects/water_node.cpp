@@ -199,7 +199,7 @@ void CWaterNode::MakeStreams() {
     mesh->subsets.resize(1);
     mesh->subsets[0].start = 0;
     mesh->subsets[0].count = static_cast<uint32_t>(mesh->faces.size());
-    if (m_material != nullptr && m_material->Name() != nullptr) mesh->subsets[0].name = m_material->Name();
+    mesh->subsets[0].name = SubsetMaterialName();
     // Another water node cooked this surface already: draw copies.
     bool found = false;
     for (int i = 0; i < mesh->GetReferenceCount(); ++i) {
@@ -220,6 +220,23 @@ void CWaterNode::MakeStreams() {
         m_streams.push_back(cooked[i]);
         m_geometry.push_back(cooked[i]->GetGeometry());
     }
+}
+
+std::string CWaterNode::SubsetMaterialName() {
+    // Streams are cooked only for subsets whose material the device can
+    // load: the material's name, else its file, else the plain material
+    // (the water draws with its own material either way).
+    I3Device* device = GetDevice();
+    std::vector<std::string> names;
+    if (m_material != nullptr && m_material->Name() != nullptr) names.emplace_back(m_material->Name());
+    if (!m_materialPaths.empty()) names.push_back(m_materialPaths.front());
+    for (const std::string& name : names) {
+        IMaterial* material = device != nullptr ? device->LoadMaterial(name.c_str()) : nullptr;
+        if (material == nullptr) continue;
+        material->Release();
+        return name;
+    }
+    return "null@material";
 }
 
 bool CWaterNode::RequestResources() {

@@ -122,6 +122,7 @@ protected:
 private:
     void ReleaseStreams();
     void MakeStreams();
+    std::string SubsetMaterialName();
     void SyncWorldBox();
     void DrawSurface(I3Device* device);
     void BindStage(I3Device* device, int unit, ITexture* texture, const MatriX4& matrix);
