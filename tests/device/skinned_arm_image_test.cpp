@@ -31,12 +31,7 @@ constexpr int kHeight = 480;
 
 class SkinnedArmImageTest : public TestKit::DeviceTest {
 protected:
-    std::string Modules() const override {
-        std::string list;
-        for (const char* module : {"xml", "package", "resources", "device"})
-            list += TestKit::EngineModulePath(module) + "\n";
-        return list;
-    }
+    std::string Modules() const override { return SceneModules(); }
     void SetUp() override {
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;

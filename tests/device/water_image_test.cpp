@@ -64,12 +64,7 @@ void WriteWaves(const std::string& path, int waves, bool alongX) {
 
 class WaterImageTest : public TestKit::DeviceTest {
 protected:
-    std::string Modules() const override {
-        std::string list;
-        for (const char* module : {"xml", "package", "resources", "device"})
-            list += TestKit::EngineModulePath(module) + "\n";
-        return list;
-    }
+    std::string Modules() const override { return SceneModules(); }
 
     void SetUp() override {
         DeviceTest::SetUp();
@@ -133,22 +128,6 @@ protected:
         return water;
     }
 
-    Picture Draw(const char* shot) {
-        m_core->GetRoot(0)->Update(&m_dc, 0);
-        Window()->Update();
-        EXPECT_TRUE(Window()->SaveScreenshot(shot));
-        return TestKit::ReadPicture(shot);
-    }
-
-    const unsigned char* PixelAt(const Picture& picture, const Vector3& world) {
-        int x = 0, y = 0;
-        Project(world, &x, &y);
-        const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
-        EXPECT_TRUE(inside) << "(" << world.x << ", " << world.y << ", " << world.z << ") is off the picture";
-        return inside ? picture.At(x, y) : nullptr;
-    }
-
-    DC_CONTEXT m_dc;
 };
 
 TEST_F(WaterImageTest, TheLakeReflectsTheBallAboveItAndShowsTheGroundBelow) {
@@ -160,7 +139,7 @@ TEST_F(WaterImageTest, TheLakeReflectsTheBallAboveItAndShowsTheGroundBelow) {
     AddMesh(m_core->GetRoot(0), ball, "ball", Vector3(0, 2.5f, -4));
     CWaterNode* lake = AddLake(true);
     lake->SetSightDepth(6);
-    const Picture picture = Draw("lake.png");
+    const Picture picture = DrawScene("lake.png");
 
     // Below the ball, mirrored in the water, the ball shows red.
     const unsigned char* mirrored = PixelAt(picture, Vector3(0, -2.5f, -4));
@@ -176,7 +155,7 @@ TEST_F(WaterImageTest, TheLakeReflectsTheBallAboveItAndShowsTheGroundBelow) {
     // Without the reflection flag the water below the ball is no longer red.
     lake->SetFlag(CWaterNode::kReflection, false);
     EXPECT_EQ(lake->ReflectionTexture(), nullptr);
-    const Picture plain = Draw("lake_plain.png");
+    const Picture plain = DrawScene("lake_plain.png");
     const unsigned char* below = PixelAt(plain, Vector3(0, -2.5f, -4));
     ASSERT_NE(below, nullptr);
     EXPECT_LT(below[0], mirrored[0] - 40) << "no reflection";
@@ -195,7 +174,7 @@ TEST_F(WaterImageTest, AProjectorCastsItsPictureOntoTheMeshItHangsBelow) {
     projector->SetLocalTM(&place);
     projector->SetParent(wall);
     ASSERT_EQ(projector->Target(), static_cast<IMeshNode*>(wall));
-    const Picture frame = Draw("projected.png");
+    const Picture frame = DrawScene("projected.png");
 
     struct Spot {
         Vector3 world;
@@ -231,7 +210,7 @@ TEST_F(WaterImageTest, ADecalLandsOnEveryMeshItsBoxMeetsAndFollowsThemWhenTheyMo
     picture->Release();
     decal->SetRadius(1.5f);
     decal->SetParent(index);
-    Picture frame = Draw("decal.png");
+    Picture frame = DrawScene("decal.png");
     EXPECT_EQ(decal->GetProjectorCount(), 1u) << "the wall alone";
     const unsigned char* p = PixelAt(frame, Vector3(-0.75f, -0.75f, 0.1f));
     ASSERT_NE(p, nullptr);
@@ -247,7 +226,7 @@ TEST_F(WaterImageTest, ADecalLandsOnEveryMeshItsBoxMeetsAndFollowsThemWhenTheyMo
     // the decal too.
     const MatriX4 inFront = TranslationMatrix(0.6f, -0.6f, 0.8f);
     block->SetLocalTM(&inFront);
-    frame = Draw("decal_block.png");
+    frame = DrawScene("decal_block.png");
     EXPECT_EQ(decal->GetProjectorCount(), 2u);
     p = PixelAt(frame, Vector3(0.8f, -0.8f, 1.3f));
     ASSERT_NE(p, nullptr);
