@@ -26,8 +26,28 @@ bool Near(const Vector3& a, const Vector3& b, float tolerance = 1e-4f) {
     return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
 }
 
+// Makes decals as the logic system does in a scripted session.
+class DecalFactory final : public Counted<IUnknow> {
+public:
+    explicit DecalFactory(ICore* core) : m_core(core) {}
+    int Query(IUnknow** out, int classId, void*) override {
+        if (out == nullptr || classId != ClassId::DecalNode) return -1;
+        *out = static_cast<INode3D*>(new CDecalNode(m_core));
+        return 0;
+    }
+
+private:
+    ICore* m_core;
+};
+
 class ProjectorNodeTest : public TestKit::EffectsSceneTest {
 protected:
+    void SetUp() override {
+        EffectsSceneTest::SetUp();
+        if (HasFatalFailure()) return;
+        Core()->GetFactoryManager()->AddFactory(new DecalFactory(Core()));
+    }
+
     // A mesh node showing a box of the given size with one subset per
     // material name (each a stream).
     CMeshNode* NewBox(const Vector3& size, const Vector3& at, int subsets = 1) {
