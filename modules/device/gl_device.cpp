@@ -272,6 +272,12 @@ ITexture* CGLDevice::LoadTexture(const char* name, int mode) {
 
 ITexture* CGLDevice::OpenTexture(const std::string& name, int mode) {
     Image image;
+    if (name == kFlatNormalTexture) {
+        image.width = image.height = 1;
+        image.channels = 3;
+        image.pixels = {128, 128, 255};
+        return CTexture::Create(name, image, mode);
+    }
     std::string error;
     if (!LoadImage(Platform::ToPublicPath(name), &image, &error)) {
         std::fprintf(stderr, "vexa_device: texture \"%s\" not loaded: %s\n", name.c_str(), error.c_str());

@@ -224,12 +224,12 @@ void CWaterNode::MakeStreams() {
 
 std::string CWaterNode::SubsetMaterialName() {
     // Streams are cooked only for subsets whose material the device can
-    // load: the material's name, else its file, else the plain material
+    // load: the material's file, else its name, else the plain material
     // (the water draws with its own material either way).
     I3Device* device = GetDevice();
     std::vector<std::string> names;
-    if (m_material != nullptr && m_material->Name() != nullptr) names.emplace_back(m_material->Name());
     if (!m_materialPaths.empty()) names.push_back(m_materialPaths.front());
+    if (m_material != nullptr && m_material->Name() != nullptr) names.emplace_back(m_material->Name());
     for (const std::string& name : names) {
         IMaterial* material = device != nullptr ? device->LoadMaterial(name.c_str()) : nullptr;
         if (material == nullptr) continue;
@@ -426,8 +426,11 @@ void CWaterNode::DrawSurface(I3Device* device) {
     const bool reflecting = (m_flags & kReflection) != 0 && m_reflectionTexture != nullptr;
     BindStage(device, kReflectionUnit, reflecting ? m_reflectionTexture : nullptr, identity);
     const MatriX4 waveTM = m_textureScaleTM * m_slot->object;
-    BindStage(device, kWaveUnit, m_waves[0], waveTM);
-    BindStage(device, kWaveUnit + 1, m_waves[1], waveTM);
+    // Without wave maps the water lies calm (the device's flat normal map).
+    ITexture* calm = m_waves[0] == nullptr || m_waves[1] == nullptr ? device->LoadTexture("flat@normal", 0) : nullptr;
+    BindStage(device, kWaveUnit, m_waves[0] != nullptr ? m_waves[0] : calm, waveTM);
+    BindStage(device, kWaveUnit + 1, m_waves[1] != nullptr ? m_waves[1] : calm, waveTM);
+    SafeRelease(calm);  // the device keeps it
     auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue);
     ITexture* depth = queue != nullptr ? queue->GetTexture(kSceneDepth) : nullptr;
     MatriX4 depthTM = TextureBias();
