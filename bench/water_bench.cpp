@@ -110,12 +110,7 @@ int main(int argc, char** argv) {
     Bench::HeadlessCore core("water_bench", {"xml", "package", "resources", "device"});
     g_core = core.get();
     if (g_core == nullptr) return 1;
-    if (FILE* material = std::fopen("white.xml", "w")) {
-        std::fputs("<M2><Property ID=\"Name\" Value=\"white\"/>"
-                   "<Property ID=\"Diffuse\" Value=\"1.00;1.00;1.00;1.00\"/></M2>",
-                   material);
-        std::fclose(material);
-    }
+    Bench::WriteWhiteMaterial("white.xml");
     return Bench::RunWithRatios(argc, argv, [](const Bench::RatioReporter&) {
         if (g_frames[0].empty() || g_frames[1].empty()) return;
         const double dry = Bench::Fastest(g_frames[0]), wet = Bench::Fastest(g_frames[1]);
