@@ -308,6 +308,11 @@ void CWaterNode::SetNodeTM(const MatriX4* m) {
     SyncWorldBox();
 }
 
+void CWaterNode::SetLocalTM(const MatriX4* m) {
+    CNodeBase<IWaterNode>::SetLocalTM(m);
+    SyncWorldBox();
+}
+
 bool CWaterNode::UpdateTM(DC_CONTEXT* dc) {
     CNodeBase<IWaterNode>::UpdateTM(dc);
     SyncWorldBox();

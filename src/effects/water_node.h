@@ -41,6 +41,8 @@ public:
     bool GetAABB(CAABB* out, int flags) override;
     // The water plane takes no vertical scale: the z scale becomes 1.
     void SetNodeTM(const MatriX4* m) override;
+    // The world box moves with the node at once, as the mesh node's does.
+    void SetLocalTM(const MatriX4* m) override;
     int CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) override;
     // Flag 1 picks the surface mesh (outPos in the node's frame); flag 2
     // the children as well.

@@ -168,6 +168,10 @@ TEST_F(WaterNodeTest, ASurfaceGivesTheMeshSmoothNormalsOneSubsetAndStreams) {
     IMaterial* picked = nullptr;
     EXPECT_EQ(water->PickSubset(&picked, &from, &to), 1);
     EXPECT_EQ(picked, water->GetMaterial());
+    // Moving the node moves its world box at once.
+    const MatriX4 lifted = TranslationMatrix(0, 0, 2);
+    water->SetLocalTM(&lifted);
+    EXPECT_NEAR(water->GetWorldAABB()->GetMinAfterTM().z, 3.5f, 1e-5f);
     // Detaching drops the streams and the mesh.
     water->SetSurface(nullptr);
     EXPECT_EQ(water->GetMesh(), nullptr);
