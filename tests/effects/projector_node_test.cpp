@@ -294,8 +294,11 @@ TEST_F(ProjectorNodeTest, ADecalTakesTheMeshesOfTheNearestIndexAboveIt) {
 }
 
 TEST_F(ProjectorNodeTest, ProjectorsAndDecalsComeBackFromASavedScene) {
-    TestKit::WriteFile("pixel.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\xff\x00\x00\xff", 22));
-    ITexture* texture = Device()->LoadTexture("pixel.tga", 8);
+    // The picture lies beside the scene and moves with it.
+    std::filesystem::create_directories("scenes");
+    TestKit::WriteFile("scenes/pixel.tga",
+                       std::string("\0\0\2\0\0\0\0\0\0\0\0\0\1\0\1\0\x20\x08\xff\x00\x00\xff", 22));
+    ITexture* texture = Device()->LoadTexture("scenes/pixel.tga", 8);
     ASSERT_NE(texture, nullptr);
     auto* top = Make<INode3D>(ClassId::NullNode);
     CMeshNode* wall = NewBox(Vector3(2, 2, 0.2f), Vector3());
@@ -316,10 +319,9 @@ TEST_F(ProjectorNodeTest, ProjectorsAndDecalsComeBackFromASavedScene) {
     decal->SetParent(top);
     texture->Release();
 
-    std::filesystem::create_directories("scenes");
-    TestKit::WriteFile("scenes/pixel.tga", TestKit::ReadFile("pixel.tga"));
     ASSERT_TRUE(SaveSceneFile(Core(), top, "scenes/level.bin"));
-    IM2Archive* archive = LoadScene("scenes/level.bin");
+    std::filesystem::rename("scenes", "elsewhere");
+    IM2Archive* archive = LoadScene("elsewhere/level.bin");
     ASSERT_NE(archive, nullptr);
     INode3D* loadedTop = archive->GetNode();
     auto* loadedSpot = dynamic_cast<CProjectorNode*>(loadedTop->GetChild("wall/spot"));
@@ -328,6 +330,7 @@ TEST_F(ProjectorNodeTest, ProjectorsAndDecalsComeBackFromASavedScene) {
     EXPECT_FLOAT_EQ(loadedSpot->GetFov(), 60);
     EXPECT_FLOAT_EQ(loadedSpot->GetAspect(), 0.5f);
     ASSERT_NE(loadedSpot->Texture(), nullptr);
+    EXPECT_STREQ(loadedSpot->Texture()->Name(), "elsewhere/pixel.tga");
     EXPECT_EQ(loadedSpot->Target(), dynamic_cast<IMeshNode*>(loadedTop->GetChild("wall")));
     auto* loadedDecal = dynamic_cast<CDecalNode*>(loadedTop->GetChild("decal"));
     ASSERT_NE(loadedDecal, nullptr);
