@@ -52,7 +52,7 @@ void WriteWaves(const std::string& path, int waves, bool alongX) {
     picture.rgb.resize(64 * 64 * 3);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            const float slope = 0.12f * std::sin(2.0f * kPi * waves * float(alongX ? x : y) / 64.0f);
+            const float slope = 0.35f * std::sin(2.0f * kPi * waves * float(alongX ? x : y) / 64.0f);
             unsigned char* p = &picture.rgb[(y * 64 + x) * 3];
             p[0] = static_cast<unsigned char>(127.5f + 127.5f * (alongX ? slope : 0.0f));
             p[1] = static_cast<unsigned char>(127.5f + 127.5f * (alongX ? 0.0f : slope));
@@ -151,6 +151,14 @@ TEST_F(WaterImageTest, TheLakeReflectsTheBallAboveItAndShowsTheGroundBelow) {
     EXPECT_GT(aside[1], aside[0]) << "the ground under the water";
     EXPECT_NE(lake->ReflectionTexture(), nullptr) << "the frame handed the lake its reflection";
     TestKit::CompareWithReference("lake.png", "water_reflection.png");
+
+    // The waves drift with time: later the water shows another pattern.
+    DC_CONTEXT later;
+    later.fElapsed = 1.3f;
+    m_core->GetRoot(0)->Update(&later, 0);
+    EXPECT_FLOAT_EQ(lake->Time(), 1.3f);
+    const Picture drifted = DrawScene("lake_later.png");
+    EXPECT_GT(TestKit::DifferentPixels(picture, drifted, 6), 1000) << "the waves moved";
 
     // Without the reflection flag the water below the ball is no longer red.
     lake->SetFlag(CWaterNode::kReflection, false);
