@@ -73,7 +73,7 @@ float Decimal(IMyXMLNode* element, const char* name, const char* fallback) {
 
 }  // namespace
 
-CWaterNode::CWaterNode(ICore* core) : CNodeBase<IWaterNode>(core), m_worldBox(new CAABB()) {
+CWaterNode::CWaterNode(ICore* core) : CMeshBoxNode<IWaterNode>(core) {
     SetName("water");
     m_textureScaleTM = ScalingMatrix(m_textureScale.x, m_textureScale.y, 1.0f);
     if (IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr) {
@@ -100,7 +100,6 @@ CWaterNode::~CWaterNode() {
     SafeRelease(m_sceneSource);
     SafeRelease(m_reflectionRenderer);
     SafeRelease(m_waterRenderer);
-    SafeRelease(m_worldBox);
 }
 
 int CWaterNode::ClassID() { return ClassId::WaterNode; }
@@ -276,28 +275,6 @@ bool CWaterNode::RequestResources() {
 
 // Boxes and matrices -------------------------------------------------------------------------
 
-void CWaterNode::SyncWorldBox() { m_worldBox->Set(&m_boxMin, &m_boxMax, &m_slot->object); }
-
-IAABB* CWaterNode::GetWorldAABB() { return m_worldBox; }
-
-bool CWaterNode::GetAABB(CAABB* out, int flags) {
-    if ((flags & 1) != 0 && m_mesh != nullptr) {
-        Vector3 min, max;
-        PositionBounds(m_mesh->Handle()->positions, &min, &max);
-        SetBox(min, max);
-        SyncWorldBox();
-    }
-    if (out == nullptr) return false;
-    if ((flags & 2) != 0 || m_mesh == nullptr) return CNodeBase<IWaterNode>::GetAABB(out, flags);
-    const MatriX4 tm = BoxTM(flags);
-    return out->Set(&m_boxMin, &m_boxMax, &tm);
-}
-
-bool CWaterNode::TestVisible(IAABB* volume) {
-    if (volume == nullptr) return true;
-    return volume->IntersectAABB(m_worldBox);
-}
-
 void CWaterNode::SetNodeTM(const MatriX4* m) {
     if (m == nullptr) return;
     Transform transform;
@@ -306,17 +283,6 @@ void CWaterNode::SetNodeTM(const MatriX4* m) {
     const MatriX4 flat = transform.ToMatrix();
     CNodeBase<IWaterNode>::SetNodeTM(&flat);
     SyncWorldBox();
-}
-
-void CWaterNode::SetLocalTM(const MatriX4* m) {
-    CNodeBase<IWaterNode>::SetLocalTM(m);
-    SyncWorldBox();
-}
-
-bool CWaterNode::UpdateTM(DC_CONTEXT* dc) {
-    CNodeBase<IWaterNode>::UpdateTM(dc);
-    SyncWorldBox();
-    return true;
 }
 
 bool CWaterNode::Update(DC_CONTEXT* dc, unsigned int flags) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/node_base.h"
+#include "scene/mesh_box_node.h"
 #include "vexa/math/vector2.h"
 #include "vexa/water_node.h"
 
@@ -23,7 +23,7 @@ class CResourceCallback;
 class IProgram;
 class IRuntimeLight;
 
-class CWaterNode final : public CNodeBase<IWaterNode> {
+class CWaterNode final : public CMeshBoxNode<IWaterNode> {
 public:
     static constexpr unsigned int kReflection = 1;
 
@@ -33,16 +33,11 @@ public:
     int ClassID() override;
 
     // INode3D
-    bool TestVisible(IAABB* volume) override;
     bool Save(IFile* file) override;
     bool Load(IFile* file) override;
     bool Clone(INode3D** out) override;
-    // Flag 1 with a surface recomputes the node box from the surface mesh.
-    bool GetAABB(CAABB* out, int flags) override;
     // The water plane takes no vertical scale: the z scale becomes 1.
     void SetNodeTM(const MatriX4* m) override;
-    // The world box moves with the node at once, as the mesh node's does.
-    void SetLocalTM(const MatriX4* m) override;
     int CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) override;
     // Flag 1 picks the surface mesh (outPos in the node's frame); flag 2
     // the children as well.
@@ -50,7 +45,6 @@ public:
                        INodeFilter* filter) override;
     // The base's update, then the time grows by the elapsed time.
     bool Update(DC_CONTEXT* dc, unsigned int flags) override;
-    bool UpdateTM(DC_CONTEXT* dc) override;
     // A visible node with a surface inside the mesh frustum goes to the
     // water renderer (and, reflecting, asks for its reflection).
     bool Cull(int stamp) override;
@@ -66,7 +60,6 @@ public:
     // The reflection flag stays off without a reflection renderer; clearing
     // it drops the reflection texture.
     void SetFlag(unsigned int bits, bool on) override;
-    IAABB* GetWorldAABB() override;
     GeometryList* GetStream() override { return &m_geometry; }
     void SetRenderQueue(IUnknow* queue) override;
 
@@ -125,7 +118,6 @@ private:
     void ReleaseStreams();
     void MakeStreams();
     std::string SubsetMaterialName();
-    void SyncWorldBox();
     void DrawSurface(I3Device* device);
     void BindStage(I3Device* device, int unit, ITexture* texture, const MatriX4& matrix);
     void SaveXML(IFile* file);
@@ -147,7 +139,6 @@ private:
     IProgram* m_program = nullptr;            // one reference, once the device could build it
     bool m_programAsked = false;
     MatriX4 m_textureScaleTM;
-    CAABB* m_worldBox;                     // one reference
     unsigned int m_flags = 0;
     CResourceCallback* m_callback = nullptr;  // one reference of ours besides the manager's
     Vector2 m_textureScale{0.05f, 0.01f};

@@ -51,7 +51,7 @@ constexpr int kTriangles = 4;
 
 }  // namespace
 
-CMeshNode::CMeshNode(ICore* core) : CNodeBase<IMeshNode>(core), m_worldBox(new CAABB()) {
+CMeshNode::CMeshNode(ICore* core) : CMeshBoxNode<IMeshNode>(core) {
     if (IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr) {
         IUnknow* queue = nullptr;
         if (manager->Query(&queue, ClassId::RenderQueue, nullptr) == 0) m_renderQueue = queue;
@@ -67,7 +67,6 @@ CMeshNode::~CMeshNode() {
     SafeRelease(m_mesh);
     SafeRelease(m_skin);
     SafeRelease(m_renderQueue);
-    SafeRelease(m_worldBox);
 }
 
 int CMeshNode::ClassID() { return ClassId::MeshNode; }
@@ -75,44 +74,6 @@ int CMeshNode::ClassID() { return ClassId::MeshNode; }
 INode3D* CMeshNode::NewNode() { return new CMeshNode(m_core); }
 
 // Boxes and matrices -------------------------------------------------------------------------
-
-void CMeshNode::SyncWorldBox() { m_worldBox->Set(&m_boxMin, &m_boxMax, &m_slot->object); }
-
-IAABB* CMeshNode::GetWorldAABB() { return m_worldBox; }
-
-bool CMeshNode::GetAABB(CAABB* out, int flags) {
-    if ((flags & 1) != 0 && m_mesh != nullptr) {
-        Vector3 min, max;
-        PositionBounds(m_mesh->Handle()->positions, &min, &max);
-        SetBox(min, max);
-        SyncWorldBox();
-    }
-    if (out == nullptr) return false;
-    if ((flags & 2) != 0 || m_mesh == nullptr) return CNodeBase<IMeshNode>::GetAABB(out, flags);
-    const MatriX4 tm = BoxTM(flags);
-    return out->Set(&m_boxMin, &m_boxMax, &tm);
-}
-
-void CMeshNode::SetOffsetTM(const MatriX4* m) {
-    CNodeBase<IMeshNode>::SetOffsetTM(m);
-    SyncWorldBox();
-}
-
-void CMeshNode::SetLocalTM(const MatriX4* m) {
-    CNodeBase<IMeshNode>::SetLocalTM(m);
-    SyncWorldBox();
-}
-
-bool CMeshNode::UpdateTM(DC_CONTEXT* dc) {
-    CNodeBase<IMeshNode>::UpdateTM(dc);
-    SyncWorldBox();
-    return true;
-}
-
-bool CMeshNode::TestVisible(IAABB* frustum) {
-    if (frustum == nullptr) return true;
-    return frustum->IntersectAABB(m_worldBox);
-}
 
 // Drawing ---------------------------------------------------------------------------------
 
