@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "support/scene_archive.h"
 #include "geometry/terrain.h"
 #include "io/scene_file.h"
 #include "support/quiet_core.h"
@@ -76,16 +77,7 @@ protected:
     }
 
     // The scene archive of the scene file at path (one reference), or null.
-    IM2Archive* LoadScene(const char* path) {
-        OpenRequest request;
-        request.mode = 2;
-        request.text = path;
-        IUnknow* made = nullptr;
-        if ((*m_core)->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
-        auto* archive = dynamic_cast<IM2Archive*>(made);
-        if (archive == nullptr) made->Release();
-        return archive;
-    }
+    IM2Archive* LoadScene(const char* path) { return TestKit::OpenSceneArchive(Core(), path); }
 
     std::list<IUnknow*> m_held;
     std::unique_ptr<ScopedWorkDir> m_dir;

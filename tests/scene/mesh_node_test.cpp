@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "support/scene_archive.h"
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/mesh_shapes.h"
@@ -100,16 +101,7 @@ protected:
         return top;
     }
     // The scene archive of the scene file at path (one reference), or null.
-    IM2Archive* LoadScene(const char* path) {
-        OpenRequest request;
-        request.mode = 2;
-        request.text = path;
-        IUnknow* made = nullptr;
-        if ((*m_core)->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
-        auto* archive = dynamic_cast<IM2Archive*>(made);
-        if (archive == nullptr) made->Release();
-        return archive;
-    }
+    IM2Archive* LoadScene(const char* path) { return TestKit::OpenSceneArchive(m_core->get(), path); }
 
     std::list<INode3D*> m_nodes;
     std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
