@@ -17,6 +17,7 @@
 #include "io/element_attributes.h"
 #include "io/xml_values.h"
 #include "scene/bounds/aabb.h"
+#include "scene/bounds/frustum.h"
 #include "scene/node_base_impl.h"
 #include "vexa/class_ids.h"
 #include "vexa/device.h"
@@ -295,13 +296,45 @@ bool CWaterNode::Update(DC_CONTEXT* dc, unsigned int flags) {
 
 int CWaterNode::CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) {
     if (out == nullptr) return 0;
-    // The surface is a height field inside its box: the box decides.
-    if ((flags & 1) != 0 && m_mesh != nullptr && (filter == nullptr || filter->Accept(this)) &&
-        (volume == nullptr || volume->IntersectAABB(m_worldBox)))
+    if ((flags & 1) != 0 && m_mesh != nullptr && volume != nullptr && (filter == nullptr || filter->Accept(this)) &&
+        VolumeMeetsSurface(volume))
         out->push_back(this);
     if ((flags & 2) != 0)
         for (INode3D* child : m_children) child->CollectVisible(out, volume, 3, filter);
     return static_cast<int>(out->size());
+}
+
+bool CWaterNode::VolumeMeetsSurface(IAABB* volume) {
+    MatriX4 inverse;
+    const MatriX4& tm = m_slot->object;
+    const Vector3* corners = volume->GetCornerData();
+    const Vector4* planes = volume->GetPlaneData();
+    if (corners == nullptr || planes == nullptr || !Inverse(&inverse, tm)) return false;
+    // The volume in the node's frame: corners through the inverse, planes
+    // through the object matrix itself (a plane is a row: p' = p . M).
+    Vector3 local[8];
+    Vector4 localPlanes[6];
+    for (int i = 0; i < 8; ++i) local[i] = TransformCoord(corners[i], inverse);
+    for (int i = 0; i < 6; ++i) {
+        const Vector4& p = planes[i];
+        Vector4 q(p.x * tm._11 + p.y * tm._21 + p.z * tm._31, p.x * tm._12 + p.y * tm._22 + p.z * tm._32,
+                  p.x * tm._13 + p.y * tm._23 + p.z * tm._33, p.x * tm._14 + p.y * tm._24 + p.z * tm._34 + p.w);
+        const float length = Length(Vector3(q.x, q.y, q.z));
+        localPlanes[i] = length > 0.0f ? Vector4(q.x / length, q.y / length, q.z / length, q.w / length) : q;
+    }
+    CNoneFrustum frustum;
+    frustum.SetCornersAndPlanes(local, localPlanes);
+    const MatriX4 identity;
+    CAABB box(&m_boxMin, &m_boxMax, &identity);
+    if (!frustum.IntersectAABB(&box)) return false;
+    const LMesh& mesh = *m_mesh->Handle();
+    const std::size_t count = mesh.positions.size();
+    for (const MeshFace& face : mesh.faces) {
+        if (face[0] >= count || face[1] >= count || face[2] >= count) continue;
+        if (frustum.IntersectTriangle(&mesh.positions[face[0]], &mesh.positions[face[1]], &mesh.positions[face[2]], 0))
+            return true;
+    }
+    return false;
 }
 
 INode3D* CWaterNode::Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,

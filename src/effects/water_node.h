@@ -38,6 +38,8 @@ public:
     bool Clone(INode3D** out) override;
     // The water plane takes no vertical scale: the z scale becomes 1.
     void SetNodeTM(const MatriX4* m) override;
+    // Flag 1: the node when a face of its surface meets the volume; flag 2
+    // the children as well.
     int CollectVisible(NodeList* out, IAABB* volume, int flags, INodeFilter* filter) override;
     // Flag 1 picks the surface mesh (outPos in the node's frame); flag 2
     // the children as well.
@@ -118,6 +120,9 @@ private:
     void ReleaseStreams();
     void MakeStreams();
     std::string SubsetMaterialName();
+    // Whether a face of the surface mesh meets volume (taken into the
+    // node's frame).
+    bool VolumeMeetsSurface(IAABB* volume);
     void DrawSurface(I3Device* device);
     void BindStage(I3Device* device, int unit, ITexture* texture, const MatriX4& matrix);
     void SaveXML(IFile* file);

@@ -13,6 +13,7 @@
 #include "effects/effects_scene.h"
 #include "effects/water_node.h"
 #include "geometry/terrain.h"
+#include "scene/bounds/aabb.h"
 #include "scene/null_node.h"
 #include "vexa/material.h"
 #include "vexa/mesh.h"
@@ -177,6 +178,37 @@ TEST_F(WaterNodeTest, ASurfaceGivesTheMeshSmoothNormalsOneSubsetAndStreams) {
     EXPECT_EQ(water->GetMesh(), nullptr);
     EXPECT_TRUE(water->GetStream()->empty());
     surface->Release();
+}
+
+// A box query takes the lake only where a face of its surface lies inside,
+// not anywhere in the surface's box.
+TEST_F(WaterNodeTest, BoxQueriesMeetTheSurfaceItselfNotJustItsBox) {
+    CWaterNode* water = NewWater("water");
+    CTerrain* surface = FlatSurface("spiky", 6);
+    const float spike = 5;
+    surface->SetHeights(2, 2, 1, 1, &spike);  // inner vertex (1, 1) rises to 5
+    water->SetSurface(surface);
+    surface->Release();
+    const MatriX4 place = TranslationMatrix(10, 0, 0);
+    water->SetLocalTM(&place);
+    water->UpdateTM(nullptr);
+    const MatriX4 identity;
+    const struct {
+        const char* what;
+        Vector3 min, max;
+        bool met;
+    } cases[] = {
+        {"on the flat part", Vector3(12.4f, 2.4f, -0.5f), Vector3(12.8f, 2.8f, 0.5f), true},
+        {"above the flat part, inside the box", Vector3(12.4f, 2.4f, 2), Vector3(12.8f, 2.8f, 3), false},
+        {"at the spike's top", Vector3(10.8f, 0.8f, 4.5f), Vector3(11.2f, 1.2f, 5.5f), true},
+        {"beside the lake", Vector3(1, 1, -1), Vector3(2, 2, 1), false},
+    };
+    for (const auto& c : cases) {
+        CAABB volume(&c.min, &c.max, &identity);
+        NodeList found;
+        water->CollectVisible(&found, &volume, 1, nullptr);
+        EXPECT_EQ(found.size(), c.met ? 1u : 0u) << c.what;
+    }
 }
 
 TEST_F(WaterNodeTest, ReflectionNeedsAReflectionRenderer) {
