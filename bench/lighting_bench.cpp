@@ -87,12 +87,7 @@ int main(int argc, char** argv) {
     Bench::HeadlessCore core("lighting_bench", {"device"});
     g_core = core.get();
     if (g_core == nullptr) return 1;
-    if (FILE* material = std::fopen("white.xml", "w")) {
-        std::fputs("<M2><Property ID=\"Name\" Value=\"white\"/>"
-                   "<Property ID=\"Diffuse\" Value=\"1.00;1.00;1.00;1.00\"/></M2>",
-                   material);
-        std::fclose(material);
-    }
+    Bench::WriteWhiteMaterial("white.xml");
     return Bench::RunWithRatios(argc, argv, [](const Bench::RatioReporter&) {
         if (g_frames[1].empty() || g_frames[8].empty()) return;
         const double one = Bench::Fastest(g_frames[1]), eight = Bench::Fastest(g_frames[8]);

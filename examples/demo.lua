@@ -164,6 +164,51 @@ pathNode:SetSpline(path)
 path:Release()
 pathNode:SetParent(scene)
 
+-- A lake over the front half of the ground: its surface is a height field
+-- written here (the water data file: the name, samples per side, border,
+-- then the heights as floats; all zero, so four zero bytes each), turned
+-- so that its z axis points up and scaled to 40 x 18. It reflects the scene
+-- once its companion turns reflection on (below).
+local function int32(n)
+  return string.char(n % 256, math.floor(n / 256) % 256, math.floor(n / 65536) % 256, math.floor(n / 16777216) % 256)
+end
+local samples = 34
+local surface = assert(io.open("out/media/lake.water", "wb"))
+surface:write(string.char(4, 0), "lake", int32(samples), int32(1), string.rep("\0", samples * samples * 4))
+surface:close()
+local lake = ToIMeshNode(logic:CreateClass(221))
+lake:SetName("lake")
+assert(lake:LoadMesh("out/media/lake.water"), "the lake's surface")
+local flat = Mat4()
+flat._11, flat._22, flat._33 = 40 / 31, 0, 0
+flat._32, flat._23 = -18 / 31, 1
+flat._14, flat._24, flat._34 = -20, -0.6, 20
+lake:SetLocalTM(flat)
+lake:SetParent(scene)
+
+-- A badge on the ground, cast by a projector node below the ground mesh
+-- (the ground is its target), looking down its z axis onto a 4 x 4 patch.
+local device = core:Get3Device()
+local badge = assert(device:LoadTexture("materials/badge.png", 8), "the badge picture")
+local stamp = ToIProjectorNode(logic:CreateClass(214))
+stamp:SetName("badge")
+stamp:SetTexture(badge)
+badge:Release()
+local onGround = Mat4()
+onGround._11, onGround._22, onGround._33 = 4, 0, 0
+onGround._32, onGround._23 = 4, -2
+onGround._14, onGround._24, onGround._34 = 4, 1, -6
+stamp:SetLocalTM(onGround)
+stamp:SetParent(ground)
+
+-- A decal: it casts its picture onto every mesh node its box meets, found
+-- through the spatial index above it; this scene has no index, so it waits
+-- for one.
+local decal = ToDecalNode(logic:CreateClass(233))
+decal:SetName("decal")
+decal:SetRadius(2)
+decal:SetParent(scene)
+
 -- The camera keeps the up vector it is given: hand it one square to the view.
 local camera = core:GetCamera(0)
 local function aim(ex, ey, ez, tx, ty, tz)
@@ -240,6 +285,15 @@ print("the camera's line of sight to the sun hits: " .. (picked and picked:Name(
 assert(SaveScene(scene, "out/scene/solar_system.bin"), "SaveScene")
 print("saved out/scene/solar_system.bin with its companion out/scene/solar_system.bin.xml and the terrain's " ..
   ground:GetTerrainFile())
+-- The companion is the place for the water's settings: give the lake its
+-- material (wave maps) and turn its reflection on.
+local companionFile = assert(io.open("out/scene/solar_system.bin.xml", "rb"))
+local companion = companionFile:read("*a")
+companionFile:close()
+companion = companion:gsub('Reflection="false"', 'Reflection="true" mtl_0="../../materials/water.xml"', 1)
+companionFile = assert(io.open("out/scene/solar_system.bin.xml", "wb"))
+companionFile:write(companion)
+companionFile:close()
 scene:SetParent(nil)
 scene:Release()
 

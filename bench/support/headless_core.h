@@ -37,6 +37,16 @@ inline void Aim(ICamera* camera, const Vector3& eye, const Vector3& target, floa
     camera->SetFar(far);
 }
 
+// A plain white material document named file in the current folder.
+inline void WriteWhiteMaterial(const char* file) {
+    if (FILE* material = std::fopen(file, "w")) {
+        std::fputs("<M2><Property ID=\"Name\" Value=\"white\"/>"
+                   "<Property ID=\"Diffuse\" Value=\"1.00;1.00;1.00;1.00\"/></M2>",
+                   material);
+        std::fclose(material);
+    }
+}
+
 class HeadlessCore {
 public:
     // Enters a new folder under /tmp named after tag and starts a core with

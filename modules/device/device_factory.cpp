@@ -4,9 +4,13 @@
 
 #include "device_window.h"
 #include "geometry_object.h"
+#include "geometry_projector.h"
 #include "gl_device.h"
+#include "reflection_renderer.h"
 #include "render_queue.h"
 #include "terrain_renderer.h"
+#include "scene_texture_source.h"
+#include "water_renderer.h"
 #include "vexa/class_ids.h"
 #include "vexa/core.h"
 #include "vexa/requests.h"
@@ -26,6 +30,10 @@ int CDeviceFactory::Query(IUnknow** out, int classId, void* arg) {
         case ClassId::TerrainRenderer: made = new CTerrainRenderer(m_state, static_cast<ICore*>(arg)); break;
         case ClassId::GeometryObject: made = new CGeometryObject(); break;
         case ClassId::MaterialObject: made = CreateMaterialObject(arg); break;
+        case ClassId::WaterRenderer: made = new CWaterRenderer(m_state); break;
+        case ClassId::ReflectionRenderer: made = new CReflectionRenderer(m_state); break;
+        case ClassId::SceneTextureSource: made = new CSceneTextureSource(m_state); break;
+        case ClassId::GeometryProjector: made = new CGeometryProjector(); break;
         default: return -1;
         }
     } catch (const std::bad_alloc&) {

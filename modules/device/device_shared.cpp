@@ -8,7 +8,18 @@ void FrameList::Submit(INode3D* node) {
     m_nodes.push_back(node);
 }
 
+void FrameList::SubmitProjector(IUnknow* projector) {
+    if (projector == nullptr) return;
+    projector->AddRef();
+    m_projectors.push_back(projector);
+}
+
 void FrameList::Clear() {
+    std::vector<IUnknow*> projectors;
+    projectors.swap(m_projectors);
+    for (IUnknow* projector : projectors) projector->Release();
+    projectors.clear();
+    m_projectors.swap(projectors);
     // Releasing may end a node whose destructor submits nothing: swap first
     // so the list is never walked while it changes.
     std::vector<INode3D*> nodes;

@@ -4,16 +4,24 @@
 #include <GL/glext.h>
 
 #include "driver_timer.h"
+#include "geometry_projector.h"
 #include "gl_device.h"
+#include "reflection_renderer.h"
 #include "scene/bounds/frustum.h"
+#include "texture.h"
 #include "vexa/camera.h"
 #include "vexa/lighting.h"
-#include "vexa/scene_nodes.h"
 #include "vexa/node.h"
+#include "vexa/scene_nodes.h"
+#include "vexa/water_node.h"
 
 namespace Vexa::Device {
 
 namespace {
+
+// Water clips what it reflects a little below its plane, so that the
+// reflection meets the shore without a seam.
+constexpr double kClipBelowWater = 0.01;
 
 // Hands the core the frustum of this frame's camera in both slots; the
 // core's hooks pass it to the nodes' Cull.
@@ -64,13 +72,104 @@ void ApplyEnvironment(ICore* core, CGLDevice& device) {
     glEnable(GL_FOG);
 }
 
+void LoadMatrices(const MatriX4& view, const MatriX4& projection) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&projection._11);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&view._11);
+}
+
+// The mirror in the plane (n, d) with n of unit length: p - 2 (n . p + d) n.
+MatriX4 MirrorMatrix(const Vector4& plane) {
+    const float a = plane.x, b = plane.y, c = plane.z, d = plane.w;
+    return MatriX4(Vector4(1 - 2 * a * a, -2 * a * b, -2 * a * c, 0), Vector4(-2 * a * b, 1 - 2 * b * b, -2 * b * c, 0),
+                   Vector4(-2 * a * c, -2 * b * c, 1 - 2 * c * c, 0), Vector4(-2 * a * d, -2 * b * d, -2 * c * d, 1));
+}
+
 }  // namespace
 
+void FrameSequence::Cull(ICore* core, CGLDevice& device, const MatriX4& view, const MatriX4& projection) {
+    AnnounceFrustum(core, view, projection);
+    ++m_stamp;
+    for (int index = 0;; ++index) {
+        INode3D* root = core->GetRoot(index);
+        if (root == nullptr) break;
+        root->Cull(m_stamp);
+    }
+    ApplyEnvironment(core, device);
+}
+
+void FrameSequence::DrawPasses(ModuleState& state, CGLDevice& device, const MatriX4& view) {
+    FrameList& frame = state.frame;
+    for (int pass : kPasses) {
+        for (INode3D* node : frame.Nodes()) {
+            glMatrixMode(GL_MODELVIEW);
+            glLoadMatrixf(&view._11);
+            node->Render(pass);
+        }
+        if (pass != kPasses[0]) continue;
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&view._11);
+        for (IUnknow* projector : frame.Projectors())
+            if (auto* geometry = dynamic_cast<CGeometryProjector*>(projector)) geometry->Draw(device);
+    }
+}
+
+void FrameSequence::ReleaseReflections(ModuleState& state) {
+    std::vector<ReflectionRequest> requests;
+    requests.swap(state.reflections);
+    for (ReflectionRequest& request : requests) {
+        request.node->Release();
+        request.renderer->Release();
+    }
+}
+
+void FrameSequence::DrawReflections(ICore* core, CGLDevice& device, const MatriX4& view, const MatriX4& projection,
+                                    int width, int height) {
+    ModuleState& state = *device.State();
+    std::vector<ReflectionRequest> requests = state.reflections;
+    state.reflectionsTaken = true;
+    state.reflecting = true;
+    for (const ReflectionRequest& request : requests) {
+        state.frame.Clear();
+        Vector4 plane;
+        request.node->GetWaterPlane(&plane);
+        if (!request.renderer->Bind(width, height)) continue;
+        device.ResetState();
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const MatriX4 mirrored = view * MirrorMatrix(plane);
+        LoadMatrices(mirrored, projection);
+        // The clip plane is given in world space: the model-view matrix
+        // holds the mirrored view alone.
+        const double clip[4] = {plane.x, plane.y, plane.z, plane.w + kClipBelowWater};
+        glClipPlane(GL_CLIP_PLANE0, clip);
+        glEnable(GL_CLIP_PLANE0);
+        // The mirror turns every face around.
+        glFrontFace(GL_CW);
+        Cull(core, device, mirrored, projection);
+        DrawPasses(state, device, mirrored);
+        glFrontFace(GL_CCW);
+        glDisable(GL_CLIP_PLANE0);
+        request.node->SetReflectionTexture(request.renderer->Texture());
+    }
+    state.frame.Clear();
+    state.reflecting = false;
+    device.Target().Bind();
+    glViewport(0, 0, width, height);
+    device.ResetState();
+    LoadMatrices(view, projection);
+}
+
 bool FrameSequence::Run(ICore* core, CGLDevice& device, int width, int height) {
-    FrameList& frame = device.State()->frame;
+    ModuleState& state = *device.State();
+    FrameList& frame = state.frame;
     frame.Clear();  // what was submitted outside a frame is stale
     ++device.State()->frameNumber;
+    ReleaseReflections(state);
     if (!device.IsReady() || !device.BeginFrame(width, height)) return false;
+    state.reflecting = false;
+    state.reflectionsTaken = false;
 
     device.ResetState();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -83,30 +182,21 @@ bool FrameSequence::Run(ICore* core, CGLDevice& device, int width, int height) {
         camera->GetViewMatrix(&view);
         camera->GetProjectionMatrix(&projection);
     }
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(&projection._11);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&view._11);
+    LoadMatrices(view, projection);
 
     if (core != nullptr) {
-        AnnounceFrustum(core, view, projection);
-        ++m_stamp;
-        for (int index = 0;; ++index) {
-            INode3D* root = core->GetRoot(index);
-            if (root == nullptr) break;
-            root->Cull(m_stamp);
+        Cull(core, device, view, projection);
+        if (!state.reflections.empty()) {
+            DrawReflections(core, device, view, projection, width, height);
+            frame.Clear();
+            Cull(core, device, view, projection);
         }
-        ApplyEnvironment(core, device);
+        state.reflectionsTaken = true;
     }
 
-    for (int pass : kPasses) {
-        for (INode3D* node : frame.Nodes()) {
-            glMatrixMode(GL_MODELVIEW);
-            glLoadMatrixf(&view._11);
-            node->Render(pass);
-        }
-    }
+    DrawPasses(state, device, view);
     frame.Clear();
+    ReleaseReflections(state);
 
     if (device.Surface().IsWindowed()) {
         int windowWidth = width, windowHeight = height;

@@ -69,6 +69,8 @@ CGLDevice::~CGLDevice() {
     for (auto& entry : m_materials) SafeRelease(entry.second);
     for (auto& entry : m_textures) SafeRelease(entry.second);
     for (auto& entry : m_programs) SafeRelease(entry.second);
+    SafeRelease(m_state->sceneColor);
+    SafeRelease(m_state->sceneDepth);
     m_target.Release();
     m_surface.reset();
 }
@@ -270,6 +272,12 @@ ITexture* CGLDevice::LoadTexture(const char* name, int mode) {
 
 ITexture* CGLDevice::OpenTexture(const std::string& name, int mode) {
     Image image;
+    if (name == kFlatNormalTexture) {
+        image.width = image.height = 1;
+        image.channels = 3;
+        image.pixels = {128, 128, 255};
+        return CTexture::Create(name, image, mode);
+    }
     std::string error;
     if (!LoadImage(Platform::ToPublicPath(name), &image, &error)) {
         std::fprintf(stderr, "vexa_device: texture \"%s\" not loaded: %s\n", name.c_str(), error.c_str());

@@ -24,6 +24,9 @@ public:
     static constexpr int kDefaultHeight = 480;
     // The plain material of debug and primitive drawing.
     static constexpr const char* kNullMaterial = "null@material";
+    // A normal map of one texel pointing straight out (0.5, 0.5, 1): calm
+    // water where a material brings no wave maps.
+    static constexpr const char* kFlatNormalTexture = "flat@normal";
 
     // Makes the context; IsReady tells whether that worked.
     CGLDevice(SharedState state, std::unique_ptr<RenderSurface> surface);

@@ -42,6 +42,36 @@ GLuint Compile(GLenum kind, const char* text, const char* what) {
     return 0;
 }
 
+// The sampler uniforms of a source, in the order it declares them.
+void SamplerNames(const char* text, std::vector<std::string>* out) {
+    const std::string source = text;
+    const std::string keyword = "uniform sampler";
+    for (std::size_t at = source.find(keyword); at != std::string::npos; at = source.find(keyword, at + 1)) {
+        std::size_t name = source.find_first_of(" \t", at + keyword.size());
+        if (name == std::string::npos) break;
+        name = source.find_first_not_of(" \t", name);
+        if (name == std::string::npos) break;
+        const std::size_t end = source.find_first_of(" \t;[", name);
+        out->push_back(source.substr(name, end == std::string::npos ? std::string::npos : end - name));
+    }
+}
+
+// Samplers take the texture units in the order the sources declare them,
+// vertex source first: the first sampler reads unit 0, the next unit 1.
+void BindSamplers(GLuint program, const char* vertexText, const char* fragmentText) {
+    std::vector<std::string> names;
+    SamplerNames(vertexText, &names);
+    SamplerNames(fragmentText, &names);
+    glUseProgram(program);
+    GLint unit = 0;
+    for (const std::string& name : names) {
+        const GLint location = glGetUniformLocation(program, name.c_str());
+        if (location >= 0) glUniform1i(location, unit);
+        ++unit;
+    }
+    glUseProgram(0);
+}
+
 }  // namespace
 
 CShaderProgram* CShaderProgram::Create(const char* vertexText, const char* fragmentText) {
@@ -69,6 +99,7 @@ CShaderProgram* CShaderProgram::Create(const char* vertexText, const char* fragm
         glDeleteProgram(program);
         return nullptr;
     }
+    BindSamplers(program, vertexText, fragmentText);
     return new CShaderProgram(program);
 }
 

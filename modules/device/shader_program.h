@@ -1,5 +1,7 @@
 #pragma once
-// A GLSL 1.20 program linked from a vertex and a fragment source. Create
+// A GLSL 1.20 program linked from a vertex and a fragment source; its
+// samplers read the texture units in the order the sources declare them
+// (vertex source first, from unit 0). Create
 // prints what the compiler or linker said to standard error, once per
 // failed program, and answers null.
 

@@ -5,8 +5,8 @@
 
 namespace Vexa::Device {
 
-CTexture::CTexture(std::string name, unsigned id, int width, int height)
-    : m_name(std::move(name)), m_id(id), m_width(width), m_height(height) {}
+CTexture::CTexture(std::string name, unsigned id, int width, int height, bool depth)
+    : m_name(std::move(name)), m_id(id), m_width(width), m_height(height), m_depth(depth) {}
 
 CTexture::~CTexture() {
     if (m_id != 0) glDeleteTextures(1, &m_id);
@@ -31,6 +31,38 @@ CTexture* CTexture::Create(const std::string& name, const Image& image, int mode
                  GL_UNSIGNED_BYTE, image.pixels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return new CTexture(name, id, image.width, image.height);
+}
+
+CTexture* CTexture::CreateTarget(const std::string& name, bool depth) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (id == 0) return nullptr;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, depth ? GL_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, depth ? GL_NEAREST : GL_LINEAR);
+    if (depth) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return new CTexture(name, id, 0, 0, depth);
+}
+
+bool CTexture::Allocate(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width == m_width && height == m_height) return true;
+    glBindTexture(GL_TEXTURE_2D, m_id);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (m_depth)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const bool ok = glGetError() == GL_NO_ERROR;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_width = ok ? width : 0;
+    m_height = ok ? height : 0;
+    return ok;
 }
 
 void CTexture::Bind() { glBindTexture(GL_TEXTURE_2D, m_id); }

@@ -20,6 +20,10 @@ public:
     // A texture of the picture (one reference), or null when the driver
     // refuses it.
     static CTexture* Create(const std::string& name, const Image& image, int mode);
+    // An empty texture that frames are drawn or copied into: colour (RGBA)
+    // or depth, linear and clamped to the edge; Allocate gives it storage.
+    // One reference, or null when the driver refuses.
+    static CTexture* CreateTarget(const std::string& name, bool depth);
     ~CTexture() override;
 
     void Bind() override;
@@ -29,13 +33,19 @@ public:
     const char* Name() override { return m_name.c_str(); }
     void GetSize(int* width, int* height) override;
 
+    // Storage for width x height, its content undefined; nothing when the
+    // size is already that. False for a size the driver refuses.
+    bool Allocate(int width, int height);
+    unsigned Id() const { return m_id; }
+
 private:
-    CTexture(std::string name, unsigned id, int width, int height);
+    CTexture(std::string name, unsigned id, int width, int height, bool depth = false);
 
     std::string m_name;
     unsigned m_id;
     int m_width;
     int m_height;
+    bool m_depth;
 };
 
 }  // namespace Vexa::Device

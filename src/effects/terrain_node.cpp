@@ -41,12 +41,6 @@ constexpr int kWrapS = 10242, kWrapT = 10243, kClampToEdge = 33071;
 // The device's texture load mode of every terrain texture (with mipmaps).
 constexpr int kTextureMode = 4;
 
-std::string Numbered(const char* base, int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%d", base, index);
-    return name;
-}
-
 uint64_t RevisionOf(ITerrain* terrain) {
     auto* data = dynamic_cast<CTerrain*>(terrain);
     return data != nullptr ? data->Revision() : 0;
@@ -591,7 +585,7 @@ void CTerrainNode::SaveXML(IFile* file) {
     ReplaceAttribute(element, "terrain", file->RelativePathName(m_terrainFile.c_str()));
     ReplaceAttribute(element, "tga", file->RelativePathName(m_colorMapFile.c_str()));
     for (int k = 0; k < kPatternCount; ++k) {
-        const std::string attribute = Numbered("ptn", k);
+        const std::string attribute = NumberedAttribute("ptn", k, "");
         // The texture's own name is the path the device opened it by. A
         // named slot whose file could not be opened (or a core without a
         // device) keeps its name: the scene must not lose it.
@@ -610,7 +604,7 @@ void CTerrainNode::SaveXML(IFile* file) {
             std::snprintf(base, sizeof base, "%s_blend_%d", Name(), k);
             m_blendFiles[k] = SaveTextureBeside(file, m_blendMaps[k], base);
         }
-        ReplaceAttribute(element, Numbered("bld", k).c_str(), file->RelativePathName(m_blendFiles[k].c_str()));
+        ReplaceAttribute(element, NumberedAttribute("bld", k, "").c_str(), file->RelativePathName(m_blendFiles[k].c_str()));
     }
 }
 
@@ -639,8 +633,8 @@ void CTerrainNode::LoadXML(IFile* file) {
         const char* text = ElementAttribute(element, attribute.c_str());
         return text != nullptr && *text != '\0' ? std::string(file->DependencePathName(text)) : std::string();
     };
-    for (int k = 0; k < kPatternCount; ++k) m_patternFiles[k] = path(Numbered("ptn", k));
-    for (int k = 0; k < kBlendMapCount; ++k) m_blendFiles[k] = path(Numbered("bld", k));
+    for (int k = 0; k < kPatternCount; ++k) m_patternFiles[k] = path(NumberedAttribute("ptn", k, ""));
+    for (int k = 0; k < kBlendMapCount; ++k) m_blendFiles[k] = path(NumberedAttribute("bld", k, ""));
     m_terrainFile = path("terrain");
     m_colorMapFile = path("tga");
 }

@@ -317,6 +317,16 @@ bool CMesh::CalcTangent(int channel) {
     return all;
 }
 
+void PositionBounds(const std::vector<Vector3>& positions, Vector3* min, Vector3* max) {
+    Vector3 low(16777215.0f, 16777215.0f, 16777215.0f), high(-16777215.0f, -16777215.0f, -16777215.0f);
+    for (const Vector3& p : positions) {
+        low = Vector3(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+        high = Vector3(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+    }
+    *min = low;
+    *max = high;
+}
+
 int PickFaces(const LMesh& mesh, const Vector3* positions, Vector3* hit, Vector3* uvt, const Vector3& from,
               const Vector3& to) {
     using namespace Bounds;

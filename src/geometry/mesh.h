@@ -20,6 +20,11 @@ namespace Vexa {
 // the mesh's vertices at positions (as many as the mesh has positions, such
 // as the deformed positions of a skinned node); -1 when none. hit and uvt as
 // IMesh::Pick gives them.
+// The component-wise bounds of positions, from a minimum of (16777215,
+// 16777215, 16777215) and a maximum of (-16777215, -16777215, -16777215)
+// (which an empty list leaves).
+void PositionBounds(const std::vector<Vector3>& positions, Vector3* min, Vector3* max);
+
 int PickFaces(const LMesh& mesh, const Vector3* positions, Vector3* hit, Vector3* uvt, const Vector3& from,
               const Vector3& to);
 

@@ -1,5 +1,8 @@
 #pragma once
-// Names for the files in which nodes keep their bulk data beside a scene.
+// Names for the files in which nodes keep their bulk data beside a scene,
+// and the one way such a file is written.
+
+#include <string>
 
 #include <string>
 

@@ -156,4 +156,8 @@ void ReplaceAttribute(IMyXMLNode* element, const char* name, const std::string& 
     element->AddAttribute(name, value.c_str());
 }
 
+std::string NumberedAttribute(const char* base, int index, const char* separator) {
+    return std::string(base) + separator + std::to_string(index);
+}
+
 }  // namespace Vexa

@@ -22,6 +22,9 @@ class IMyXMLNode;
 const char* ElementAttribute(IMyXMLNode* element, const char* name);
 // Sets element's attribute name to value, replacing any earlier one.
 void ReplaceAttribute(IMyXMLNode* element, const char* name, const std::string& value);
+// The name of an attribute of a numbered list: base, separator, index
+// ("Material_0", "ptn11").
+std::string NumberedAttribute(const char* base, int index, const char* separator = "_");
 
 class CXMLHelper final : public Counted<IUnknow> {
 public:

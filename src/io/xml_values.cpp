@@ -42,6 +42,17 @@ int ReadInt(const char* text) { return static_cast<int>(std::strtol(OrEmpty(text
 
 std::string FloatText(float value) { return Format("%.2f", value); }
 
+std::string ExactFloatText(float value) { return Format("%.9g", double(value)); }
+
+std::string ExactFloatsText(const float* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i != 0) text += ';';
+        text += ExactFloatText(values[i]);
+    }
+    return text;
+}
+
 std::string ColorText(const Vector4& color) {
     return Format("%.2f;%.2f;%.2f;%.2f", color.x, color.y, color.z, color.w);
 }

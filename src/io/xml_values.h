@@ -6,7 +6,7 @@
 //
 //   bool    "true" / "false"             read: true exactly for "true"
 //   int     "%d"                         read: atoi
-//   float   "%.2f"
+//   float   "%.2f", or "%.9g" where a value must read back the same
 //   colour  "%.2f;%.2f;%.2f;%.2f"        read: "%f;%f;%f;%f", or with "," when the text has no ";"
 //   matrix  16 x "%f" joined by ";", storage order (column by column)
 //   path    read: "\" becomes "/"
@@ -25,6 +25,11 @@ std::string IntText(int value);
 int ReadInt(const char* text);
 
 std::string FloatText(float value);
+// Every digit a float needs to read back the same: "%.9g".
+std::string ExactFloatText(float value);
+// count values as ExactFloatText, joined by ";" (read back by the float
+// readers below).
+std::string ExactFloatsText(const float* values, int count);
 
 std::string ColorText(const Vector4& color);
 

@@ -49,15 +49,9 @@ constexpr int kTexCoordArray = 32888;
 constexpr int kModelView = 5888;
 constexpr int kTriangles = 4;
 
-std::string Numbered(const char* base, int index) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_%d", base, index);
-    return name;
-}
-
 }  // namespace
 
-CMeshNode::CMeshNode(ICore* core) : CNodeBase<IMeshNode>(core), m_worldBox(new CAABB()) {
+CMeshNode::CMeshNode(ICore* core) : CMeshBoxNode<IMeshNode>(core) {
     if (IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr) {
         IUnknow* queue = nullptr;
         if (manager->Query(&queue, ClassId::RenderQueue, nullptr) == 0) m_renderQueue = queue;
@@ -73,7 +67,6 @@ CMeshNode::~CMeshNode() {
     SafeRelease(m_mesh);
     SafeRelease(m_skin);
     SafeRelease(m_renderQueue);
-    SafeRelease(m_worldBox);
 }
 
 int CMeshNode::ClassID() { return ClassId::MeshNode; }
@@ -81,47 +74,6 @@ int CMeshNode::ClassID() { return ClassId::MeshNode; }
 INode3D* CMeshNode::NewNode() { return new CMeshNode(m_core); }
 
 // Boxes and matrices -------------------------------------------------------------------------
-
-void CMeshNode::SyncWorldBox() { m_worldBox->Set(&m_boxMin, &m_boxMax, &m_slot->object); }
-
-IAABB* CMeshNode::GetWorldAABB() { return m_worldBox; }
-
-bool CMeshNode::GetAABB(CAABB* out, int flags) {
-    if ((flags & 1) != 0 && m_mesh != nullptr) {
-        Vector3 min(16777215.0f, 16777215.0f, 16777215.0f), max(-16777215.0f, -16777215.0f, -16777215.0f);
-        for (const Vector3& p : m_mesh->Handle()->positions) {
-            min = Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-            max = Vector3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
-        }
-        SetBox(min, max);
-        SyncWorldBox();
-    }
-    if (out == nullptr) return false;
-    if ((flags & 2) != 0 || m_mesh == nullptr) return CNodeBase<IMeshNode>::GetAABB(out, flags);
-    const MatriX4 tm = BoxTM(flags);
-    return out->Set(&m_boxMin, &m_boxMax, &tm);
-}
-
-void CMeshNode::SetOffsetTM(const MatriX4* m) {
-    CNodeBase<IMeshNode>::SetOffsetTM(m);
-    SyncWorldBox();
-}
-
-void CMeshNode::SetLocalTM(const MatriX4* m) {
-    CNodeBase<IMeshNode>::SetLocalTM(m);
-    SyncWorldBox();
-}
-
-bool CMeshNode::UpdateTM(DC_CONTEXT* dc) {
-    CNodeBase<IMeshNode>::UpdateTM(dc);
-    SyncWorldBox();
-    return true;
-}
-
-bool CMeshNode::TestVisible(IAABB* frustum) {
-    if (frustum == nullptr) return true;
-    return frustum->IntersectAABB(m_worldBox);
-}
 
 // Drawing ---------------------------------------------------------------------------------
 
@@ -681,7 +633,7 @@ void CMeshNode::SaveXML(IFile* file) {
     if (m_skin != nullptr && m_skinPath.empty()) SaveDataBeside(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
     if (!m_skinPath.empty()) ReplaceAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
-        ReplaceAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
+        ReplaceAttribute(element, NumberedAttribute("Material", static_cast<int>(i)).c_str(),
                      file->RelativePathName(m_materialPaths[i].c_str()));
     SaveMaterials(file);
 }
@@ -732,7 +684,7 @@ void CMeshNode::LoadXML(IFile* file) {
     m_materialPaths.clear();
     m_materialMap.clear();
     for (int k = 0;; ++k) {
-        const char* text = ElementAttribute(element, Numbered("Material", k).c_str());
+        const char* text = ElementAttribute(element, NumberedAttribute("Material", k).c_str());
         if (text == nullptr) break;
         AddMaterial(file->DependencePathName(text));
     }

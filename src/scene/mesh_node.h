@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "animation/skinning.h"
-#include "scene/node_base.h"
+#include "scene/mesh_box_node.h"
 #include "vexa/mesh_node.h"
 
 namespace Vexa {
@@ -29,7 +29,7 @@ class CResourceCallback;
 class IProgram;
 class ISkeletonNode;
 
-class CMeshNode : public CNodeBase<IMeshNode> {
+class CMeshNode : public CMeshBoxNode<IMeshNode> {
 public:
     static constexpr unsigned int kInitialFlags = 0x5000;
 
@@ -40,16 +40,9 @@ public:
 
     // INode3D
     bool IsVisible() override { return m_slot->visible && m_ready != 0; }
-    // Null frustum: visible. Otherwise the world box against the frustum.
-    bool TestVisible(IAABB* frustum) override;
     bool Save(IFile* file) override;
     bool Load(IFile* file) override;
     bool Clone(INode3D** out) override;
-    // Flag 1 with a mesh recomputes the node's box from the mesh positions.
-    bool GetAABB(CAABB* out, int flags) override;
-    void SetOffsetTM(const MatriX4* m) override;
-    void SetLocalTM(const MatriX4* m) override;
-    bool UpdateTM(DC_CONTEXT* dc) override;
     // Children first; a visible node with a mesh inside the mesh frustum
     // goes to its render queue.
     bool Cull(int stamp) override;
@@ -66,7 +59,6 @@ public:
     int PickSubset(IMaterial** out, const Vector3* from, const Vector3* to) override;
     bool TestFlag(unsigned int bits) override { return (m_flags & bits) != 0; }
     void SetFlag(unsigned int bits, bool on) override { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
-    IAABB* GetWorldAABB() override;
     GeometryList* GetStream() override { return &m_geometry; }
     void SetRenderQueue(IUnknow* queue) override;
 
@@ -156,7 +148,6 @@ private:
     void DrawStreams(I3Device* device, IProgram* program, bool lit);
     // Streams shared from the mesh's reference list, else cooked.
     void MakeStreams();
-    void SyncWorldBox();
     void SaveXML(IFile* file);
     void SaveMaterials(IFile* file);
     void LoadXML(IFile* file);
@@ -202,7 +193,6 @@ private:
     std::string m_meshPath;
     std::vector<std::string> m_materialPaths;
     std::map<std::string, std::string> m_materialMap;  // material name -> file
-    CAABB* m_worldBox;                     // one reference
     IUnknow* m_renderQueue = nullptr;      // one reference (class 1002), or null
     CResourceCallback* m_meshCallback = nullptr;  // one reference of ours besides the manager's
     CResourceCallback* m_skinCallback = nullptr;  // likewise

@@ -10,8 +10,11 @@
 #include "animation/skeleton_node.h"
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
+#include "effects/decal_node.h"
+#include "effects/projector_node.h"
 #include "effects/spline_node.h"
 #include "effects/terrain_node.h"
+#include "effects/water_node.h"
 #include "scene/aabb_ghost_node.h"
 #include "scene/aabb_node.h"
 #include "scene/callback_node.h"
@@ -92,6 +95,13 @@ IUnknow* MakeSplineNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A water node given a terrain takes it as its surface.
+IUnknow* MakeWaterNode(ICore* core, IUnknow* data) {
+    auto* node = new CWaterNode(core);
+    if (auto* surface = dynamic_cast<ITerrain*>(data)) node->SetSurface(surface);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
@@ -117,6 +127,8 @@ const std::vector<CNodeFactory::Entry>& NodeClasses() {
         {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
         {ClassId::FogNode, &MakeFogNode},
         {ClassId::TerrainNode, &MakeTerrainNode},
+        {ClassId::ProjectorNode, &MakeNode<CProjectorNode>},
+        {ClassId::WaterNode, &MakeWaterNode},
     };
     return table;
 }
@@ -127,6 +139,7 @@ const std::vector<CNodeFactory::Entry>& LogicNodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
         {ClassId::AABBHelpNode, &MakeNode<CAABBHelpNode>},
         {ClassId::LineHelpNode, &MakeNode<CLineHelpNode>},
+        {ClassId::DecalNode, &MakeNode<CDecalNode>},
         {ClassId::AABBGhostNode, &MakeNode<CAABBGhostNode>},
     };
     return table;

@@ -1,9 +1,10 @@
 // Script classes of geometry nodes: IGeometryNode and IMeshNode (the mesh,
 // the node's stream list, and our additions SetMesh, LoadMesh and
-// GetMeshFile), with the casts ToIGeometryNode and ToIMeshNode.
+// GetMeshFile, which serve water nodes' surface files too), with the casts ToIGeometryNode and ToIMeshNode.
 
 #include <luabind/luabind.hpp>
 
+#include "effects/water_node.h"
 #include "scene/mesh_node.h"
 #include "script/cast.h"
 #include "script/list_table.h"
@@ -20,18 +21,25 @@ namespace {
 // for a reference, where a pointer would reach them as null.
 luabind::object StreamTable(IMeshNode& node, lua_State* L) { return ListTable<IGeometryObject>(L, node.GetStream()); }
 
-// Names the node's mesh file and asks the resource system for it: the mesh
-// arrives at once or with a later frame of the window (or the resource
-// manager's Update). False for a node that keeps no mesh file.
+// Names the node's mesh file (a water node's surface data file) and asks
+// the resource system for it: the data arrives at once or with a later
+// frame of the window (or the resource manager's Update). False for a node
+// that keeps no such file.
 bool LoadMesh(IMeshNode& node, const char* path) {
+    if (path == nullptr) return false;
+    if (auto* water = dynamic_cast<CWaterNode*>(&node)) {
+        water->SetSurfacePath(path);
+        return water->RequestResources();
+    }
     auto* meshNode = dynamic_cast<CMeshNode*>(&node);
-    if (meshNode == nullptr || path == nullptr) return false;
+    if (meshNode == nullptr) return false;
     meshNode->SetMeshPath(path);
     return meshNode->RequestResources();
 }
 
-// The node's mesh file, "" when it has none.
+// The node's mesh file (a water node's surface file), "" when it has none.
 const char* GetMeshFile(IMeshNode& node) {
+    if (auto* water = dynamic_cast<CWaterNode*>(&node)) return water->SurfacePath().c_str();
     auto* meshNode = dynamic_cast<CMeshNode*>(&node);
     return meshNode != nullptr ? meshNode->MeshPath().c_str() : "";
 }

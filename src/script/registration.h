@@ -29,6 +29,7 @@ luabind::scope RegisterReferenceNodes(); // ReferenceNode, ToReferenceNode
 luabind::scope RegisterPrimitives();    // CSphereNode, CallbackNode, IPointNode, AABBHelpNode, LineHelpNode, casts
 luabind::scope RegisterSplines();       // ISpaceNode, ISplineNode, ISpline, ToISplineNode, ToISpline
 luabind::scope RegisterLights();        // LLight, ILight, CLight, IRuntimeLight, LFog, IFog, CFog, light and fog nodes
+luabind::scope RegisterProjectors();    // IProjectorNode, DecalNode, ToIProjectorNode, ToDecalNode
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive
 luabind::scope RegisterResources();     // IResourceManager, ResourceBudget, SaveScene

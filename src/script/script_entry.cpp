@@ -58,6 +58,7 @@ void OpenEngine(lua_State* L) {
         RegisterNodes(),
         RegisterSceneNodes(),
         RegisterLights(),
+        RegisterProjectors(),
         RegisterMeshNodes(),
         RegisterTerrainNodes(),
         RegisterReferenceNodes(),

@@ -70,6 +70,13 @@ protected:
 
     // The module list: the device module alone unless a test needs more.
     virtual std::string Modules() const { return DeviceModulePath() + "\n"; }
+    // The list of the modules a scene with files and the system package
+    // needs: the XML document, packages, resources and the device.
+    static std::string SceneModules() {
+        std::string list;
+        for (const char* module : {"xml", "package", "resources", "device"}) list += EngineModulePath(module) + "\n";
+        return list;
+    }
 
     I3Device* Device() const { return m_core->Get3Device(); }
 
@@ -91,6 +98,12 @@ protected:
     Picture Shot(const std::string& name);
     // Whether the pixel a world point lands on is lit (not near black).
     bool Lit(const Picture& picture, const Vector3& p);
+    // Updates scene root 0 (nothing elapsed), draws a frame, saves it as
+    // shot and reads it back.
+    Picture DrawScene(const char* shot);
+    // The pixel showing a world point; null (failing the test) when the
+    // point is outside the picture.
+    const unsigned char* PixelAt(const Picture& picture, const Vector3& world);
 
     // Draws one frame with a node of pass 1 that runs draw, under an
     // orthographic camera at z = 5 that maps x and y in [-1, 1] onto the
@@ -138,6 +151,22 @@ inline Picture DeviceTest::DrawFrame(DrawableTestNode::DrawFunction draw) {
     node->Release();
     EXPECT_TRUE(Window()->SaveScreenshot("frame.png"));
     return ReadPicture("frame.png");
+}
+
+inline Picture DeviceTest::DrawScene(const char* shot) {
+    DC_CONTEXT dc;
+    m_core->GetRoot(0)->Update(&dc, 0);
+    Window()->Update();
+    EXPECT_TRUE(Window()->SaveScreenshot(shot));
+    return ReadPicture(shot);
+}
+
+inline const unsigned char* DeviceTest::PixelAt(const Picture& picture, const Vector3& world) {
+    int x = 0, y = 0;
+    Project(world, &x, &y);
+    const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
+    EXPECT_TRUE(inside) << "(" << world.x << ", " << world.y << ", " << world.z << ") is off the picture";
+    return inside ? picture.At(x, y) : nullptr;
 }
 
 // Pixels further apart than tolerance in any channel; every pixel of the

@@ -296,7 +296,25 @@ TEST_F(DeviceResourcesTest, TheCompanionsAreMadeByClassId) {
     Ref<IRenderQueue> queue(AdoptAs<IRenderQueue>(made));
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(queue->ClassID(), ClassId::RenderQueue);
-    EXPECT_EQ(queue->GetTexture(2), nullptr);
+    // Texture 2 is the depth of the scene drawn so far, the size of the
+    // viewport; the queue renders no other.
+    ITexture* depth = queue->GetTexture(2);
+    ASSERT_NE(depth, nullptr);
+    int width = 0, height = 0;
+    depth->GetSize(&width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    for (int other : {0, 1, 3, -1}) EXPECT_EQ(queue->GetTexture(other), nullptr) << other;
+
+    // The water's and the projectors' companions.
+    for (int id : {ClassId::WaterRenderer, ClassId::ReflectionRenderer, ClassId::SceneTextureSource,
+                   ClassId::GeometryProjector}) {
+        made = nullptr;
+        ASSERT_EQ(factories->Query(&made, id, nullptr), 0) << id;
+        ASSERT_NE(made, nullptr) << id;
+        EXPECT_EQ(made->ClassID(), id);
+        made->Release();
+    }
 
     ASSERT_EQ(factories->Query(&made, ClassId::GeometryObject, nullptr), 0);
     Ref<IGeometryObject> geometry(AdoptAs<IGeometryObject>(made));

@@ -82,36 +82,18 @@ protected:
         return node;
     }
 
-    Picture Draw(const char* shot) {
-        m_core->GetRoot(0)->Update(&m_dc, 0);
-        Window()->Update();
-        EXPECT_TRUE(Window()->SaveScreenshot(shot));
-        return TestKit::ReadPicture(shot);
-    }
-
-    // The pixel showing a world point; null (failing the test) when the point
-    // is outside the picture.
-    const unsigned char* PixelAt(const Picture& picture, const Vector3& world) {
-        int x = 0, y = 0;
-        Project(world, &x, &y);
-        const bool inside = x >= 0 && y >= 0 && x < picture.width && y < picture.height;
-        EXPECT_TRUE(inside) << "(" << world.x << ", " << world.y << ", " << world.z << ") is off the picture";
-        return inside ? picture.At(x, y) : nullptr;
-    }
-
     // The brightness (sum of the channels) at a world point, -1 off the picture.
     int Brightness(const Picture& picture, const Vector3& world) {
         const unsigned char* p = PixelAt(picture, world);
         return p != nullptr ? p[0] + p[1] + p[2] : -1;
     }
 
-    DC_CONTEXT m_dc;
 };
 
 TEST_F(LitFrameImageTest, ASphereUnderOneDirectionalLightIsBrightOnTheLitSide) {
     AddSphere("ball", Vector3(0, 0, 0));
     CLightNode* sun = AddSun(Vector3(1, 0, -0.4f));  // from the left, a little from the front
-    const Picture picture = Draw("lit_sphere.png");
+    const Picture picture = DrawScene("lit_sphere.png");
     const int left = Brightness(picture, Vector3(-1.2f, 0, 0.8f));
     const int right = Brightness(picture, Vector3(1.2f, 0, 0.8f));
     EXPECT_GT(left, 600) << "facing the light";
@@ -122,7 +104,7 @@ TEST_F(LitFrameImageTest, ASphereUnderOneDirectionalLightIsBrightOnTheLitSide) {
     // Turning the light node turns the light.
     const MatriX4 turned = ShiningAlong(Vector3(-1, 0, -0.4f));
     sun->SetLocalTM(&turned);
-    const Picture flipped = Draw("lit_sphere_turned.png");
+    const Picture flipped = DrawScene("lit_sphere_turned.png");
     EXPECT_LT(Brightness(flipped, Vector3(-1.2f, 0, 0.8f)), 300);
     EXPECT_GT(Brightness(flipped, Vector3(1.2f, 0, 0.8f)), 600);
 }
@@ -138,7 +120,7 @@ TEST_F(LitFrameImageTest, LightsReachOnlyTheNodesTheirListsLetThrough) {
     notLeft.names = {"left"};  // an exclude list
     CLightNode* second = AddSun(Vector3(0, 0, -1), notLeft);
     second->GetLight()->Handle()->diffuse = Vector4(1, 0, 0, 1);
-    const Picture picture = Draw("lists.png");
+    const Picture picture = DrawScene("lists.png");
     const unsigned char* l = PixelAt(picture, Vector3(-2, 0, 1.5f));
     const unsigned char* r = PixelAt(picture, Vector3(2, 0, 1.5f));
     ASSERT_TRUE(l != nullptr && r != nullptr);
@@ -160,7 +142,7 @@ TEST_F(LitFrameImageTest, FarGroundFadesIntoTheFogColour) {
     record->color = Vector4(0.6f, 0.7f, 0.8f, 1);
     record->parameters = Vector3(8, 45, 0);
     fog->SetParent(m_core->GetRoot(0));
-    const Picture picture = Draw("fog.png");
+    const Picture picture = DrawScene("fog.png");
 
     // How far the blue channel went from the ground's towards the fog's.
     auto fogShare = [&](const Vector3& world) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scene_archive.h"
 #include "device/device_fixture.h"
 #include "geometry/mesh.h"
 #include "io/file.h"
@@ -31,12 +32,7 @@ constexpr int kHeight = 480;
 
 class SkinnedArmImageTest : public TestKit::DeviceTest {
 protected:
-    std::string Modules() const override {
-        std::string list;
-        for (const char* module : {"xml", "package", "resources", "device"})
-            list += TestKit::EngineModulePath(module) + "\n";
-        return list;
-    }
+    std::string Modules() const override { return SceneModules(); }
     void SetUp() override {
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;
@@ -46,16 +42,7 @@ protected:
         AimCamera(Vector3(0, 1.6f, 8), Vector3(0, 1.6f, 0));
     }
 
-    IM2Archive* LoadScene(const char* path) {
-        OpenRequest request;
-        request.mode = 2;
-        request.text = path;
-        IUnknow* made = nullptr;
-        if (m_core->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
-        auto* archive = dynamic_cast<IM2Archive*>(made);
-        if (archive == nullptr) made->Release();
-        return archive;
-    }
+    IM2Archive* LoadScene(const char* path) { return TestKit::OpenSceneArchive(m_core, path); }
     void Frame(float seconds) {
         DC_CONTEXT dc;
         dc.fElapsed = seconds;

@@ -1,7 +1,9 @@
 #include "sample_scene.h"
 
+#include "effects/water_node.h"
 #include "geometry/mesh.h"
 #include "geometry/mesh_shapes.h"
+#include "geometry/terrain.h"
 #include "io/scene_file.h"
 #include "effects/terrain_node.h"
 #include "geometry/terrain.h"
@@ -16,6 +18,7 @@
 #include "vexa/factory_manager.h"
 #include "vexa/math/matrix4.h"
 #include "vexa/node.h"
+#include "vexa/projector_node.h"
 
 namespace Vexa::Fuzz {
 
@@ -66,6 +69,30 @@ bool SaveSampleScene(ICore* core, const char* path) {
         ground->SetPatternFile(0, "media/grass.tga");
         ground->SetBlendMapFile(1, "media/blend.tga");
         ground->SetColorMapFile("media/colour.tga");
+    } else {
+        made = false;
+    }
+    // A projector below the box (its target), looking through a frustum.
+    if (auto* spot = dynamic_cast<IProjectorNode*>(NewNode(core, ClassId::ProjectorNode, "spot", nullptr))) {
+        spot->SetMode(1);
+        spot->SetFov(30.0f);
+        if (INode3D* box = top->GetChild("box")) spot->SetParent(box);
+        else spot->Release();
+    } else {
+        made = false;
+    }
+    // A lake on a small flat surface, its data file written beside the scene.
+    if (auto* lake = dynamic_cast<CWaterNode*>(NewNode(core, ClassId::WaterNode, "lake", top))) {
+        LTerrain record;
+        record.name = "lake";
+        record.size = 4;
+        record.border = 1;
+        record.heights.assign(16, 0.25f);
+        auto* surface = new CTerrain();
+        surface->Set(&record);
+        lake->SetSurface(surface);
+        surface->Release();
+        lake->SetFlag(CWaterNode::kReflection, true);
     } else {
         made = false;
     }

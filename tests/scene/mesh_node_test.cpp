@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "support/scene_archive.h"
 #include "animation/skin.h"
 #include "geometry/mesh.h"
 #include "geometry/mesh_shapes.h"

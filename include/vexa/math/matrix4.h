@@ -98,6 +98,15 @@ inline MatriX4 TranslationMatrix(float x, float y, float z) {
     return m;
 }
 
+// The matrix that scales points by (x, y, z) about the origin.
+inline MatriX4 ScalingMatrix(float x, float y, float z) {
+    MatriX4 m;
+    m._11 = x;
+    m._22 = y;
+    m._33 = z;
+    return m;
+}
+
 // The point p = (x, y, z, 1) through m with the projective division by w.
 // There is no guard for w = 0: callers that may meet one (projections of
 // points on the eye plane) check the matrix themselves.

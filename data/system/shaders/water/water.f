@@ -51,7 +51,9 @@ void main()
     float fresnel = fFrensnel + (1.0 - fFrensnel) * pow(1.0 - facing, 5.0);
 
     vec3 refracted = mix(texture2D(sScene, shifted).rgb, kDeepColor, hidden);
-    vec3 reflected = texture2D(sReflection, vec2(shifted.x, 1.0 - shifted.y)).rgb;
+    // The reflection was drawn with the same projection from the mirrored
+    // eye: what the water reflects lies at the same place on the screen.
+    vec3 reflected = texture2D(sReflection, shifted).rgb;
     vec3 color = mix(refracted, reflected, fresnel);
 
     // Sun glitter; a scene without a sun has a black light 0.
