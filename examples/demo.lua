@@ -1,6 +1,7 @@
 -- The engine's demo: start the core with the modules listed in
 -- modules.win32, generate a few mesh files, build a little solar system of
--- mesh nodes from them, light and fog it with light and fog nodes, animate it and draw frames (headless unless
+-- mesh nodes from them over a textured terrain, light and fog it with light
+-- and fog nodes, animate it and draw frames (headless unless
 -- VEXA_WINDOW=1), write screenshots, save the scene with its companion and
 -- mesh files, load it back into a second tree and draw that one too (a
 -- spline path rings the system); then
@@ -23,7 +24,6 @@ end
 generate("sphere out/media/sun.mesh 2.5 32 16 --material=materials/sun.xml --name=sun")
 generate("torus out/media/planet.mesh 1.0 0.4 32 16 --material=materials/planet.xml --name=planet")
 generate("sphere out/media/moon.mesh 0.45 16 8 --material=materials/moon.xml --name=moon")
-generate("box out/media/ground.mesh 40 0.5 40 --material=materials/ground.xml --name=ground")
 
 local function place(node, x, y, z)
   local m = Mat4()
@@ -45,12 +45,76 @@ scene:SetName("solar system")
 local sun = meshNode("sun", "out/media/sun.mesh", 0, 3, 0)
 local planet = meshNode("planet", "out/media/planet.mesh", 8, 0, 0)
 local moon = meshNode("moon", "out/media/moon.mesh", 2.2, 0.6, 0)
-local ground = meshNode("ground", "out/media/ground.mesh", 0, -1, 0)
 planet:SetParent(sun)
 moon:SetParent(planet)
 sun:SetParent(scene)
-ground:SetParent(scene)
 scene:SetParent(core:GetRoot(0))
+
+-- The ground is a terrain: a basin under the sun with hills around it that
+-- run out of sight. Its textures are pictures written here: sand, grass and
+-- rock patterns, and a blend map that gives the basin sand, the slopes
+-- grass and the hill tops rock (red, green and blue: patterns 0, 1 and 2).
+local function writeTga(path, size, pixel)
+  local rows = {}
+  for y = 0, size - 1 do
+    local row = {}
+    for x = 0, size - 1 do
+      local r, g, b = pixel(x, y)
+      row[#row + 1] = string.char(b, g, r)
+    end
+    rows[#rows + 1] = table.concat(row)
+  end
+  local file = assert(io.open(path, "wb"))
+  file:write(string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size % 256, math.floor(size / 256),
+    size % 256, math.floor(size / 256), 24, 0), table.concat(rows))
+  file:close()
+end
+local function speckled(r, g, b, amount)
+  return function(x, y)
+    local n = (math.sin(x * 12.9898 + y * 78.233) * 43758.5453) % 1
+    local v = 1 + amount * (n - 0.5)
+    return math.min(255, r * v), math.min(255, g * v), math.min(255, b * v)
+  end
+end
+writeTga("out/media/sand.tga", 64, speckled(200, 180, 120, 0.3))
+writeTga("out/media/grass.tga", 64, speckled(70, 130, 50, 0.5))
+writeTga("out/media/rock.tga", 64, speckled(120, 115, 110, 0.6))
+
+local samples, spacing = 131, 1.5 -- 129 x 129 vertices, 192 units across
+local middle = (samples - 1) / 2 -- the middle sample; vertex middle - 1
+local function heightAt(row, column)
+  local dx, dz = column - middle, row - middle
+  local d = math.sqrt(dx * dx + dz * dz) * spacing
+  local rise = math.max(0, d - 12)
+  return -1.2 + 0.01 * rise * rise + 1.5 * math.sin(column * 0.21) * math.cos(row * 0.17) * math.min(1, rise / 8)
+end
+local terrain = CTerrain()
+assert(terrain:MakeFlat("ground", samples, 1, 0), "the terrain record")
+local heights = {}
+for row = 0, samples - 1 do
+  for column = 0, samples - 1 do heights[#heights + 1] = heightAt(row, column) end
+end
+assert(terrain:SetHeights(0, 0, samples, samples, heights), "the heights")
+writeTga("out/media/blend.tga", 128, function(x, y)
+  local h = heightAt(y / 127 * (samples - 1), x / 127 * (samples - 1))
+  local sand = math.max(0, math.min(1, (-0.4 - h) / 0.6))
+  local rock = math.max(0, math.min(1, (h - 4) / 3))
+  return 255 * sand, 255 * (1 - sand) * (1 - rock), 255 * rock
+end)
+local ground = ToITerrainNode(logic:CreateClass(219))
+ground:SetName("ground")
+ground:SetTerrain(terrain)
+ground:LoadPattern(0, "out/media/sand.tga")
+ground:LoadPattern(1, "out/media/grass.tga")
+ground:LoadPattern(2, "out/media/rock.tga")
+ground:LoadBlendMap(0, "out/media/blend.tga")
+-- The terrain's heights run along its z axis: turned so that they rise
+-- along y, and centred under the sun.
+local lay = Mat4()
+lay._11, lay._22, lay._32, lay._23, lay._33 = spacing, 0, -spacing, 1, 0
+lay._14, lay._34 = -(middle - 1) * spacing, (middle - 1) * spacing
+ground:SetLocalTM(lay)
+ground:SetParent(scene)
 
 -- Lights and fog are nodes of the scene too: the sun is a point light that
 -- moves with the sun, a dim sky light shines from above, and a thin fog
@@ -131,21 +195,23 @@ end
 
 for i = 1, 3 do
   frame(-0.3 - i * 0.15)
-  print(string.format("frame %d: %d of 4 meshes loaded", window:GetFrameCount(),
-    (sun:GetMesh() and 1 or 0) + (planet:GetMesh() and 1 or 0) + (moon:GetMesh() and 1 or 0) +
-    (ground:GetMesh() and 1 or 0)))
+  print(string.format("frame %d: %d of 3 meshes loaded", window:GetFrameCount(),
+    (sun:GetMesh() and 1 or 0) + (planet:GetMesh() and 1 or 0) + (moon:GetMesh() and 1 or 0)))
 end
 assert(window:SaveScreenshot("out/frame.png"), "screenshot")
 print("wrote out/frame.png")
 local m = moon:GetNodeTM()
 print(string.format("moon at (%.2f, %.2f, %.2f), %d faces", m._14, m._24, m._34, moon:GetMesh():GetFaceCount()))
+print(string.format("terrain: %d vertices; the ground lies at %.2f under the sun and %.2f on the far hills",
+  ToMesh(ground:GetMesh()):GetVertexCount(), ground:GetHeight(middle - 1, middle - 1), ground:GetHeight(10, 10)))
 
 -- Save the scene (each mesh node writes its mesh to its file and records it
 -- relative to the scene), then load it back.
 local picked = core:GetRoot(0):Intersect(Vec3(0, 14, 22), Vec4(), Vec3(0, 14, 22), Vec3(0, 3, 0), 3, nil)
 print("the camera's line of sight to the sun hits: " .. (picked and picked:Name() or "nothing"))
 assert(SaveScene(scene, "out/scene/solar_system.bin"), "SaveScene")
-print("saved out/scene/solar_system.bin with its companion out/scene/solar_system.bin.xml")
+print("saved out/scene/solar_system.bin with its companion out/scene/solar_system.bin.xml and the terrain's " ..
+  ground:GetTerrainFile())
 scene:SetParent(nil)
 scene:Release()
 

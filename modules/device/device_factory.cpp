@@ -6,6 +6,7 @@
 #include "geometry_object.h"
 #include "gl_device.h"
 #include "render_queue.h"
+#include "terrain_renderer.h"
 #include "vexa/class_ids.h"
 #include "vexa/core.h"
 #include "vexa/requests.h"
@@ -22,6 +23,7 @@ int CDeviceFactory::Query(IUnknow** out, int classId, void* arg) {
         switch (classId) {
         case ClassId::Device: made = CreateDevice(arg); break;
         case ClassId::RenderQueue: made = new CRenderQueue(m_state); break;
+        case ClassId::TerrainRenderer: made = new CTerrainRenderer(m_state, static_cast<ICore*>(arg)); break;
         case ClassId::GeometryObject: made = new CGeometryObject(); break;
         case ClassId::MaterialObject: made = CreateMaterialObject(arg); break;
         default: return -1;

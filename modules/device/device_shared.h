@@ -3,6 +3,7 @@
 // handed during this frame's cull, and the device that draws them. The
 // factory makes it; the device, the queues and the window hold it.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ private:
 
 struct ModuleState {
     FrameList frame;
+    uint64_t frameNumber = 0;  // counts the frames drawn, from before their cull
     CGLDevice* device = nullptr;  // the device made last and still alive; borrowed
 };
 

@@ -69,6 +69,7 @@ void ApplyEnvironment(ICore* core, CGLDevice& device) {
 bool FrameSequence::Run(ICore* core, CGLDevice& device, int width, int height) {
     FrameList& frame = device.State()->frame;
     frame.Clear();  // what was submitted outside a frame is stale
+    ++device.State()->frameNumber;
     if (!device.IsReady() || !device.BeginFrame(width, height)) return false;
 
     device.ResetState();

@@ -94,6 +94,27 @@ void CShaderProgram::SetFloat(const char* name, float value) {
     glUniform1f(location, value);
 }
 
+void CShaderProgram::SetInteger(const char* name, int value) {
+    const int location = Location(name);
+    if (location < 0) return;
+    glUseProgram(m_id);
+    glUniform1i(location, value);
+}
+
+void CShaderProgram::SetFloats(const char* name, const float* values, int count) {
+    const int location = Location(name);
+    if (location < 0 || values == nullptr || count < 1) return;
+    glUseProgram(m_id);
+    glUniform1fv(location, count, values);
+}
+
+void CShaderProgram::SetMatrix(const char* name, const MatriX4& matrix) {
+    const int location = Location(name);
+    if (location < 0) return;
+    glUseProgram(m_id);
+    glUniformMatrix4fv(location, 1, GL_FALSE, &matrix._11);
+}
+
 void CShaderProgram::SetVector(const char* name, const Vector4* value, int count) {
     const int location = Location(name);
     if (location < 0 || value == nullptr || count < 1) return;

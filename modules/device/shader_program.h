@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "vexa/counted.h"
+#include "vexa/math/matrix4.h"
 #include "vexa/render.h"
 
 namespace Vexa::Device {
@@ -21,6 +22,11 @@ public:
     // Uniforms the program does not have are ignored.
     void SetFloat(const char* name, float value) override;
     void SetVector(const char* name, const Vector4* value, int count) override;
+    // For the module's own programs: a sampler unit or integer, a float
+    // array, one matrix (stored column by column, as MatriX4 is).
+    void SetInteger(const char* name, int value);
+    void SetFloats(const char* name, const float* values, int count);
+    void SetMatrix(const char* name, const MatriX4& matrix);
     int GetAttributeLocation(const char* name) override;
     void SetMatrices(const char* name, IVertexBuffer* matrices) override;
 

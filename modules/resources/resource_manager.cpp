@@ -8,6 +8,7 @@
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
 #include "vexa/file.h"
+#include "vexa/heap.h"
 #include "vexa/math/vector3.h"
 #include "vexa/package.h"
 #include "vexa/requests.h"
@@ -29,6 +30,7 @@ void ReleaseAll(std::vector<IResourceCallback*>& callbacks) {
     taken.swap(callbacks);
     for (IResourceCallback* callback : taken) callback->Release();
 }
+
 
 }  // namespace
 
@@ -178,6 +180,7 @@ void CResourceManager::UnloadNow(Entry& entry) {
     for (IResourceCallback* callback : callbacks)
         if (IsAttached(callback, entry)) callback->OnUnload();
     entry.resource->Unload();
+    m_heapChanged = true;
     m_loadedBytes -= entry.bytes;
     entry.bytes = 0.0;
     entry.fresh = false;
@@ -230,6 +233,10 @@ int CResourceManager::Update() {
         m_queue.insert(m_queue.begin(), order.begin() + static_cast<std::ptrdiff_t>(next), order.end());
     }
     UnloadOverBudget();
+    if (m_heapChanged) {
+        ReturnFreeHeapPages();
+        m_heapChanged = false;
+    }
     return loaded;
 }
 

@@ -76,6 +76,9 @@ private:
     ResourceBudget m_budget;
     double m_loadedBytes = 0.0;
     int m_synchronous = 0;
+    // Something was unloaded since the last Update: its memory goes back to
+    // the system.
+    bool m_heapChanged = false;
 };
 
 }  // namespace Vexa::Resources

@@ -8,6 +8,7 @@
 #include "platform/path.h"
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
+#include "vexa/heap.h"
 #include "vexa/node.h"
 #include "vexa/package.h"
 #include "vexa/requests.h"
@@ -108,6 +109,8 @@ CSceneArchive::~CSceneArchive() {
     UnbindSceneDocument(m_node, m_document);
     SafeRelease(m_node);
     SafeRelease(m_document);
+    // A scene going away is when a game frees the most at once.
+    ReturnFreeHeapPages();
 }
 
 int CSceneArchive::ClassID() { return ClassId::M2Archive; }

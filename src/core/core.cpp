@@ -4,8 +4,7 @@
 
 #include "core/factory_manager.h"
 #include "core/frustum_hooks.h"
-#include "core/node_factory.h"
-#include "core/resource_factory.h"
+#include "core/builtin_factories.h"
 #include "io/file.h"
 #include "scene/environment_node.h"
 #include "scene/camera.h"
@@ -113,8 +112,7 @@ bool Core::LoadModules() {
     m_device = AdoptAs<I3Device>(device);
 
     // Registered after the modules, so that a module can take over any id.
-    m_factoryManager->AddFactory(new CNodeFactory(this));
-    m_factoryManager->AddFactory(new CResourceFactory(this));
+    AddBuiltinFactories(this, m_factoryManager);
     return true;
 }
 

@@ -7,8 +7,9 @@
 #include "geometry/mesh_stream_cookor.h"
 #include "io/data_file_name.h"
 #include "io/file.h"
-#include "io/xml_values.h"
+#include "io/xml_helper.h"
 #include "scene/bounds/aabb.h"
+#include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
 #include "vexa/device.h"
 #include "vexa/material.h"
@@ -26,28 +27,19 @@ template class CNodeBase<ISplineNode>;
 
 namespace {
 
-constexpr int kModelView = 5888;
-constexpr int kLineStrip = 3;
-constexpr int kVertexArray = 32884;
 constexpr int kDynamicDraw = 35048;
 
 IMesh* LineMesh(ISpline* spline) { return spline != nullptr ? spline->GetMesh() : nullptr; }
 
 }  // namespace
 
-CSplineNode::CSplineNode(ICore* core) : CNodeBase<ISplineNode>(core) {
-    if (IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr) {
-        IUnknow* queue = nullptr;
-        if (manager->Query(&queue, ClassId::RenderQueue, nullptr) == 0) m_renderQueue = queue;
-    }
-}
+CSplineNode::CSplineNode(ICore* core) : CNodeBase<ISplineNode>(core), m_queue(core) {}
 
 CSplineNode::~CSplineNode() {
     ReleaseStreams();
     ClearBones();
     SafeRelease(m_skin);
     SafeRelease(m_spline);
-    SafeRelease(m_renderQueue);
 }
 
 int CSplineNode::ClassID() { return ClassId::SplineNode; }
@@ -212,15 +204,14 @@ bool CSplineNode::GetAABB(CAABB* out, int flags) {
 bool CSplineNode::Cull(int stamp) {
     CNodeBase<ISplineNode>::Cull(stamp);
     if (UpdateBoneMatrices()) Skin(1);
-    if (IsVisible() && !m_streams.empty())
-        if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Submit(this);
+    if (IsVisible() && !m_streams.empty()) m_queue.Submit(this);
     return true;
 }
 
 bool CSplineNode::Render(int) {
     I3Device* device = GetDevice();
     if (m_streams.empty() || device == nullptr) return false;
-    device->MatrixMode(kModelView);
+    device->MatrixMode(GLCode::ModelView);
     device->PushMatrix();
     const MatriX4 nodeTM = GetNodeTM();
     device->MultMatrix(&nodeTM);
@@ -234,10 +225,10 @@ bool CSplineNode::Render(int) {
     for (IGeometryObject* geometry : m_geometry) {
         IVertexBuffer* positions = geometry != nullptr ? geometry->GetBuffer(Semantic::Positions, 0) : nullptr;
         if (positions == nullptr || positions->GetCount() <= 0) continue;
-        device->SetState(kVertexArray, 1);
+        device->SetState(GLCode::VertexArray, 1);
         device->SetPositionBuffer(positions);
-        device->DrawArrays(kLineStrip, 0, positions->GetCount());
-        device->SetState(kVertexArray, 0);
+        device->DrawArrays(GLCode::LineStrip, 0, positions->GetCount());
+        device->SetState(GLCode::VertexArray, 0);
         if (const auto* first = static_cast<const Vector3*>(positions->Lock())) {
             device->DrawMarker(first, 0.1f, 16, 8);
             positions->Unlock();
@@ -253,11 +244,11 @@ bool CSplineNode::Save(IFile* file) {
     if (!CNodeBase<ISplineNode>::Save(file)) return false;
     IMyXMLNode* element = GetXML();
     if (file == nullptr || file->ClassID() != ClassId::File || element == nullptr) return true;
-    XmlValue::SetAttribute(element, "sklt", m_skeletonName);
-    if (m_spline != nullptr && m_splineFile.empty()) SaveDataFile(file, m_spline, Name(), "line", &m_splineFile);
-    XmlValue::SetAttribute(element, "ln", m_splineFile.empty() ? "" : file->RelativePathName(m_splineFile.c_str()));
-    if (m_skin != nullptr && m_skinFile.empty()) SaveDataFile(file, m_skin, m_skin->Name(), "skin", &m_skinFile);
-    XmlValue::SetAttribute(element, "skn", m_skinFile.empty() ? "" : file->RelativePathName(m_skinFile.c_str()));
+    ReplaceAttribute(element, "sklt", m_skeletonName);
+    if (m_spline != nullptr && m_splineFile.empty()) SaveDataBeside(file, m_spline, Name(), "line", &m_splineFile);
+    ReplaceAttribute(element, "ln", m_splineFile.empty() ? "" : file->RelativePathName(m_splineFile.c_str()));
+    if (m_skin != nullptr && m_skinFile.empty()) SaveDataBeside(file, m_skin, m_skin->Name(), "skin", &m_skinFile);
+    ReplaceAttribute(element, "skn", m_skinFile.empty() ? "" : file->RelativePathName(m_skinFile.c_str()));
     return true;
 }
 
@@ -267,9 +258,9 @@ bool CSplineNode::Load(IFile* file) {
     if (!withChildren || file == nullptr) return true;
     SetSpline(nullptr);
     IMyXMLNode* element = GetXML();
-    const char* skeleton = XmlValue::Attribute(element, "sklt");
+    const char* skeleton = ElementAttribute(element, "sklt");
     m_skeletonName = skeleton != nullptr ? skeleton : "";
-    const char* line = XmlValue::Attribute(element, "ln");
+    const char* line = ElementAttribute(element, "ln");
     m_splineFile = line != nullptr && *line != '\0' ? file->DependencePathName(line) : "";
     if (!m_splineFile.empty()) {
         ResourceRequest request;
@@ -281,7 +272,7 @@ bool CSplineNode::Load(IFile* file) {
             made->Release();
         }
     }
-    const char* skin = XmlValue::Attribute(element, "skn");
+    const char* skin = ElementAttribute(element, "skn");
     m_skinFile = skin != nullptr && *skin != '\0' ? file->DependencePathName(skin) : "";
     SetInitialNodeTM(GetNodeTM());
     if (!m_skinFile.empty()) (new CSkinSplineNode(m_core, this, m_skinFile.c_str()))->SetParent(this);

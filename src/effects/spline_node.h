@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scene/node_base.h"
+#include "scene/render_queue_slot.h"
 #include "vexa/mesh_node.h"
 #include "vexa/spline_node.h"
 
@@ -95,7 +96,7 @@ private:
     std::string m_skeletonName;
     std::string m_splineFile;
     std::string m_skinFile;
-    IUnknow* m_renderQueue = nullptr;  // one reference (class 1002), or null
+    RenderQueueSlot m_queue;
 };
 
 }  // namespace Vexa

@@ -79,6 +79,7 @@ CMesh* CTerrain::GridMesh() {
 void CTerrain::Build(const LTerrain* source) {
     if (source == nullptr) return;
     const int inner = InnerSize(*source);
+    ++m_revision;
     if (inner == 0) {
         SafeRelease(m_mesh);
         return;
@@ -132,6 +133,7 @@ void CTerrain::SetHeights(int x, int y, int width, int height, const float* valu
     const int64_t i0 = std::max<int64_t>(0, -int64_t(y)), i1 = std::min<int64_t>(height, n - y);
     const int64_t j0 = std::max<int64_t>(0, -int64_t(x)), j1 = std::min<int64_t>(width, n - x);
     if (i0 >= i1 || j0 >= j1) return;
+    ++m_revision;
     // The mesh's vertices follow their samples.
     CMesh* mesh = GridMesh();
     const int64_t m = InnerSize(m_terrain), b = m_terrain.border;
@@ -172,6 +174,7 @@ Vector3* CTerrain::GetNormal(Vector3* out, int x, int y) {
 void CTerrain::UpdateEdgeNormals() {
     CMesh* mesh = GridMesh();
     if (mesh == nullptr) return;
+    ++m_revision;
     const int m = InnerSize(m_terrain), b = m_terrain.border;
     for (int r = 0; r < m; ++r)
         for (int c = 0; c < m; ++c)
@@ -206,6 +209,7 @@ bool CTerrain::Load(IFile* file) {
     if (!reader.Ok()) {
         m_terrain = LTerrain();
         SafeRelease(m_mesh);
+        ++m_revision;
         return false;
     }
     loaded.extra = std::move(m_terrain.extra);

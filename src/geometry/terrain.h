@@ -12,6 +12,8 @@
 // B >= 1 (vertices read the samples one further out) and 1 <= M <=
 // kMaxInnerSize. For any other record Build leaves the terrain without a mesh.
 
+#include <cstdint>
+
 #include "vexa/counted.h"
 #include "vexa/terrain.h"
 
@@ -70,11 +72,16 @@ public:
     // drops the current one.
     void Build(const LTerrain* source) override;
 
+    // Counts the changes of the mesh (built, dropped, heights written), so
+    // that nodes drawing or picking it know when what they derived is stale.
+    uint64_t Revision() const { return m_revision; }
+
 private:
     // The mesh when it has M x M vertices for this record's M, else null.
     CMesh* GridMesh();
 
     CMesh* m_mesh = nullptr;  // one reference, or null
+    uint64_t m_revision = 0;
     LTerrain m_terrain;
 };
 

@@ -49,11 +49,11 @@ const char* MakeDataFileName(const char* folder, const char* base, const char* e
     return result.c_str();
 }
 
-bool SaveDataFile(IFile* scene, IDataSL* data, const char* name, const char* extension, std::string* path) {
-    if (scene == nullptr || data == nullptr || path == nullptr) return false;
+bool SaveDataBeside(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path) {
+    if (file == nullptr || data == nullptr || path == nullptr) return false;
     const bool named = path->empty();
     if (named) {
-        const std::string folder = scene->DependencePathName("media");
+        const std::string folder = file->DependencePathName("media");
         *path = MakeDataFileName(folder.c_str(), name, extension);
     }
     if (path->empty()) return false;
@@ -69,6 +69,7 @@ bool SaveDataFile(IFile* scene, IDataSL* data, const char* name, const char* ext
     if (saved) saved = std::rename(part.c_str(), target.c_str()) == 0;
     if (!saved) {
         std::remove(part.c_str());
+        // The name reserved for a new file goes again, and the scene names none.
         if (named) {
             std::remove(target.c_str());
             path->clear();

@@ -17,12 +17,13 @@ class IFile;
 // Null arguments count as ""; an empty folder is the current directory.
 const char* MakeDataFileName(const char* folder, const char* base, const char* extension);
 
-// Writes data into its file beside the scene being saved to scene: a new
-// file named after name under "media" (MakeDataFileName) when *path is
-// empty, else *path itself. The data goes to a ".part" file first and
-// replaces the target only when whole, so data that its file form cannot
-// hold leaves an existing file as it was; a name reserved for a new file is
-// given up again then (*path stays empty). True when the data was written.
-bool SaveDataFile(IFile* scene, IDataSL* data, const char* name, const char* extension, std::string* path);
+// Writes data (its Save) into *path, beside the scene file being saved: when
+// *path is empty, a new file named after name under "media" in the scene's
+// folder (MakeDataFileName), and *path becomes its name. The file is written
+// beside itself and moved over the old one once whole, so data that its file
+// form cannot hold does not cost the file it came from; a new name that
+// gets nothing is given back (the file removed, *path cleared). True when
+// the data was saved.
+bool SaveDataBeside(IFile* file, IDataSL* data, const char* name, const char* extension, std::string* path);
 
 }  // namespace Vexa

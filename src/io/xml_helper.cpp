@@ -27,11 +27,6 @@ bool IsNamed(IMyXMLNode* element, const char* name) {
     return view != nullptr && Same(view->GetName(), name);
 }
 
-const char* AttributeValue(IMyXMLNode* element, const char* name) {
-    IMyXMLElement* attribute = element->GetAttribute(name);
-    return attribute == nullptr ? nullptr : attribute->GetValue();
-}
-
 const char* NodeName(INode3D* node) {
     const char* name = node->Name();
     return name == nullptr ? "" : name;
@@ -104,13 +99,13 @@ IMyXMLNode* CXMLHelper::AddProperty(const char* name) {
 IMyXMLNode* CXMLHelper::GetProperty(const char* name) {
     if (m_element == nullptr || name == nullptr) return nullptr;
     for (IMyXMLNode* child : *m_element->GetChildren())
-        if (IsNamed(child, kProperty) && Same(AttributeValue(child, kId), name)) return child;
+        if (IsNamed(child, kProperty) && Same(ElementAttribute(child, kId), name)) return child;
     return nullptr;
 }
 
 const char* CXMLHelper::GetPropertyValue(const char* name, const char* fallback) {
     IMyXMLNode* property = GetProperty(name);
-    const char* value = property == nullptr ? nullptr : AttributeValue(property, kValue);
+    const char* value = property == nullptr ? nullptr : ElementAttribute(property, kValue);
     return value == nullptr ? fallback : value;
 }
 
@@ -125,8 +120,8 @@ IMyXMLNode* CXMLHelper::FindNodeElement(INode3D* node) {
     const char* name = NodeName(node);
     const int id = NodeId(node);
     for (IMyXMLNode* child : *m_element->GetChildren()) {
-        if (!IsNamed(child, kNode) || !Same(AttributeValue(child, kName), name)) continue;
-        const char* idText = AttributeValue(child, kId);
+        if (!IsNamed(child, kNode) || !Same(ElementAttribute(child, kName), name)) continue;
+        const char* idText = ElementAttribute(child, kId);
         if (idText != nullptr && XmlValue::ReadInt(idText) == id) return child;
     }
     return nullptr;
@@ -148,6 +143,17 @@ IMyXMLNode* CXMLHelper::BuildNodeTree(INode3D* node) {
         for (INode3D* child : *children) below.BuildNodeTree(child);
     }
     return element;
+}
+
+const char* ElementAttribute(IMyXMLNode* element, const char* name) {
+    IMyXMLElement* attribute = element != nullptr ? element->GetAttribute(name) : nullptr;
+    return attribute == nullptr ? nullptr : attribute->GetValue();
+}
+
+void ReplaceAttribute(IMyXMLNode* element, const char* name, const std::string& value) {
+    if (element == nullptr) return;
+    element->RemoveAttribute(name);
+    element->AddAttribute(name, value.c_str());
 }
 
 }  // namespace Vexa

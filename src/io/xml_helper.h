@@ -10,10 +10,18 @@
 #include "vexa/counted.h"
 #include "vexa/unknown.h"
 
+#include <string>
+
 namespace Vexa {
 
 class INode3D;
 class IMyXMLNode;
+
+// The value of element's attribute name; null when the element or the
+// attribute is missing.
+const char* ElementAttribute(IMyXMLNode* element, const char* name);
+// Sets element's attribute name to value, replacing any earlier one.
+void ReplaceAttribute(IMyXMLNode* element, const char* name, const std::string& value);
 
 class CXMLHelper final : public Counted<IUnknow> {
 public:

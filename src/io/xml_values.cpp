@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vexa/xml.h"
-
 namespace Vexa::XmlValue {
 
 namespace {
@@ -95,17 +93,6 @@ std::string PathText(const char* text) {
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;
-}
-
-const char* Attribute(IMyXMLNode* element, const char* name) {
-    IMyXMLElement* attribute = element != nullptr ? element->GetAttribute(name) : nullptr;
-    return attribute != nullptr ? attribute->GetValue() : nullptr;
-}
-
-void SetAttribute(IMyXMLNode* element, const char* name, const std::string& value) {
-    if (element == nullptr) return;
-    element->RemoveAttribute(name);
-    element->AddAttribute(name, value.c_str());
 }
 
 }  // namespace Vexa::XmlValue

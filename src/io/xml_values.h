@@ -16,10 +16,6 @@
 #include "vexa/math/matrix4.h"
 #include "vexa/math/vector4.h"
 
-namespace Vexa {
-class IMyXMLNode;
-}
-
 namespace Vexa::XmlValue {
 
 std::string BoolText(bool value);
@@ -45,10 +41,5 @@ void ReadMatrix(const char* text, MatriX4& matrix);
 MatriX4 MatrixFromText(const char* text);
 
 std::string PathText(const char* text);
-
-// The value of element's attribute name; null without element or attribute.
-const char* Attribute(IMyXMLNode* element, const char* name);
-// Gives element the attribute name = value, replacing one of that name.
-void SetAttribute(IMyXMLNode* element, const char* name, const std::string& value);
 
 }  // namespace Vexa::XmlValue

@@ -17,6 +17,7 @@
 #include "io/data_file_name.h"
 #include "io/dependence_helper.h"
 #include "io/file.h"
+#include "io/xml_helper.h"
 #include "io/xml_values.h"
 #include "platform/path.h"
 #include "scene/bounds/aabb.h"
@@ -668,19 +669,19 @@ bool CMeshNode::SaveClassData(IFile* file) {
 void CMeshNode::SaveXML(IFile* file) {
     IMyXMLNode* element = GetXML();
     if (element == nullptr) return;
-    XmlValue::SetAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
-    XmlValue::SetAttribute(element, "Skeleton", m_skeletonName);
+    ReplaceAttribute(element, "InitObjectTM", XmlValue::MatrixText(m_initObjectTM));
+    ReplaceAttribute(element, "Skeleton", m_skeletonName);
     // The mesh is written to its file (a new one under "media" when it came
     // without one). A node loaded from a file names that file from then on,
     // also while its mesh is still on its way: a scene saved before the
     // next frame must not lose its meshes.
-    if (m_mesh != nullptr) SaveDataFile(file, m_mesh, Name(), "mesh", &m_meshPath);
-    if (!m_meshPath.empty()) XmlValue::SetAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
+    if (m_mesh != nullptr) SaveDataBeside(file, m_mesh, Name(), "mesh", &m_meshPath);
+    if (!m_meshPath.empty()) ReplaceAttribute(element, "Mesh", file->RelativePathName(m_meshPath.c_str()));
     // The skin likewise.
-    if (m_skin != nullptr && m_skinPath.empty()) SaveDataFile(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
-    if (!m_skinPath.empty()) XmlValue::SetAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
+    if (m_skin != nullptr && m_skinPath.empty()) SaveDataBeside(file, m_skin, m_skin->Name(), "skin", &m_skinPath);
+    if (!m_skinPath.empty()) ReplaceAttribute(element, "Skin", file->RelativePathName(m_skinPath.c_str()));
     for (std::size_t i = 0; i < m_materialPaths.size(); ++i)
-        XmlValue::SetAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
+        ReplaceAttribute(element, Numbered("Material", static_cast<int>(i)).c_str(),
                      file->RelativePathName(m_materialPaths[i].c_str()));
     SaveMaterials(file);
 }
@@ -722,16 +723,16 @@ bool CMeshNode::LoadClassData(IFile* file) {
 void CMeshNode::LoadXML(IFile* file) {
     IMyXMLNode* element = GetXML();
     if (element == nullptr) return;
-    if (const char* text = XmlValue::Attribute(element, "InitObjectTM")) m_initObjectTM = XmlValue::MatrixFromText(text);
-    if (const char* text = XmlValue::Attribute(element, "Skeleton")) m_skeletonName = text;
-    if (const char* text = XmlValue::Attribute(element, "Mesh"); text != nullptr && *text != '\0')
+    if (const char* text = ElementAttribute(element, "InitObjectTM")) m_initObjectTM = XmlValue::MatrixFromText(text);
+    if (const char* text = ElementAttribute(element, "Skeleton")) m_skeletonName = text;
+    if (const char* text = ElementAttribute(element, "Mesh"); text != nullptr && *text != '\0')
         m_meshPath = file->DependencePathName(text);
-    if (const char* text = XmlValue::Attribute(element, "Skin"); text != nullptr && *text != '\0')
+    if (const char* text = ElementAttribute(element, "Skin"); text != nullptr && *text != '\0')
         m_skinPath = file->DependencePathName(text);
     m_materialPaths.clear();
     m_materialMap.clear();
     for (int k = 0;; ++k) {
-        const char* text = XmlValue::Attribute(element, Numbered("Material", k).c_str());
+        const char* text = ElementAttribute(element, Numbered("Material", k).c_str());
         if (text == nullptr) break;
         AddMaterial(file->DependencePathName(text));
     }

@@ -153,6 +153,13 @@ protected:
         m_slot->isRoot = true;
         FlagsChanged();
     }
+    // The union, in world space, of the boxes of first (when given) and of
+    // the descendants (GetDescendants with mode), each asked with flags & 1
+    // and taken with its eight corners; set on out with the inverse object
+    // matrix under flag 8, else the identity. False when none gave a box.
+    bool UnionBox(CAABB* out, int flags, int mode, INode3D* first);
+    // A class's own box without flag 2, for UnionBox to take first.
+    virtual bool GetOwnBox(CAABB* out, int flags) { return GetAABB(out, flags & ~2); }
     void SetBox(const Vector3& min, const Vector3& max) {
         m_boxMin = min;
         m_boxMax = max;

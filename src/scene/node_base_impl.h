@@ -536,13 +536,21 @@ bool CNodeBase<I>::GetAABB(CAABB* out, int flags) {
         const MatriX4 tm = BoxTM(flags);
         return out->Set(&min, &max, &tm);
     }
-    NodeQueue descendants;
-    GetDescendants(&descendants, 0);
+    return UnionBox(out, flags, 0, nullptr);
+}
+
+template <class I>
+bool CNodeBase<I>::UnionBox(CAABB* out, int flags, int mode, INode3D* first) {
+    if (out == nullptr) return false;
+    NodeQueue nodes;
+    if (first != nullptr) nodes.push_back(first);
+    GetDescendants(&nodes, mode);
     Vector3 min(16777215.0f, 16777215.0f, 16777215.0f), max(-16777215.0f, -16777215.0f, -16777215.0f);
     bool any = false;
     CAABB box;
-    for (INode3D* node : descendants) {
-        if (!node->GetAABB(&box, flags & 1)) continue;
+    for (INode3D* node : nodes) {
+        // The first node asks its own class's box, not the union again.
+        if (!(node == first ? GetOwnBox(&box, flags & 1) : node->GetAABB(&box, flags & 1))) continue;
         any = true;
         const Vector3* corners = box.GetCornerData();
         for (int c = 0; c < 8; ++c) {

@@ -11,6 +11,7 @@
 #include "core/frustum_hooks.h"
 #include "io/file.h"
 #include "io/my_archive.h"
+#include "scene/node_factory.h"
 #include "script/callback_adapters.h"
 #include "script/lua_table.h"
 #include "script/script_module.h"
@@ -52,6 +53,16 @@ int CreateAdapter(CLogicSystem&, IUnknow** out, void*) {
     return 0;
 }
 
+// Helper, ghost and decal nodes, made by the node factory's second table;
+// -1 while that table has no row for the id.
+template <int kClassId>
+int CreateLogicNode(CLogicSystem& system, IUnknow** out, void*) {
+    IUnknow* node = CNodeFactory::CreateLogicNode(system.GetCore(), kClassId);
+    if (node == nullptr) return -1;
+    *out = node;
+    return 0;
+}
+
 int AnswerItself(CLogicSystem& system, IUnknow** out, void*) {
     system.AddRef();
     *out = &system;
@@ -62,6 +73,10 @@ int AnswerItself(CLogicSystem& system, IUnknow** out, void*) {
 const std::vector<CLogicSystem::Entry>& LogicClasses() {
     static const std::vector<CLogicSystem::Entry> table = {
         {ClassId::File, &CreateFile},
+        {ClassId::AABBHelpNode, &CreateLogicNode<ClassId::AABBHelpNode>},
+        {ClassId::LineHelpNode, &CreateLogicNode<ClassId::LineHelpNode>},
+        {ClassId::DecalNode, &CreateLogicNode<ClassId::DecalNode>},
+        {ClassId::AABBGhostNode, &CreateLogicNode<ClassId::AABBGhostNode>},
         {ClassId::LuaTable, &CreateLuaTable},
         {ClassId::LogicSystem, &AnswerItself},
         {ClassId::LuaAnimationCallback, &CreateAdapter<Script::CLuaAnimationCallback>},

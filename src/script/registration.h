@@ -24,8 +24,10 @@ luabind::scope RegisterTerrain();       // LTerrain, ITerrain, CTerrain
 luabind::scope RegisterCamera();        // ICamera, Camera
 luabind::scope RegisterNodes();         // IGhost, INode3D
 luabind::scope RegisterMeshNodes();     // IGeometryNode, IMeshNode, ToIGeometryNode, ToIMeshNode
+luabind::scope RegisterTerrainNodes();   // ITerrainNode, ToITerrainNode
 luabind::scope RegisterReferenceNodes(); // ReferenceNode, ToReferenceNode
 luabind::scope RegisterSplines();       // ISpaceNode, ISplineNode, ISpline, ToISplineNode, ToISpline
+luabind::scope RegisterPrimitives();    // CSphereNode, CallbackNode, IPointNode, AABBHelpNode, LineHelpNode, casts
 luabind::scope RegisterLights();        // LLight, ILight, CLight, IRuntimeLight, LFog, IFog, CFog, light and fog nodes
 luabind::scope RegisterSceneNodes();    // DC_CONTEXT, ISceneNode, IEnvironmentNode, CEnvironmentNode, casts
 luabind::scope RegisterPackages();      // IPackage, IM2Archive

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "vexa/node.h"
+
 namespace Vexa::Script {
 
 namespace ScriptOwnership {
@@ -41,6 +43,10 @@ int ScriptRelease(IUnknow* object) {
                 "Release of an object the script constructed: it is released when the script lets go of it");
     }
     return object->Release();
+}
+
+void ReleaseFromScript(INode3D* node) {
+    if (node->GetParent() == nullptr) node->Release();
 }
 
 }  // namespace Vexa::Script

@@ -13,6 +13,7 @@
 
 #include <utility>
 
+#include "vexa/interfaces.h"
 #include "vexa/unknown.h"
 
 namespace Vexa::Script {
@@ -23,6 +24,12 @@ void Add(IUnknow* object);
 void Remove(IUnknow* object);
 int Count(IUnknow* object);
 }  // namespace ScriptOwnership
+
+// Drops the reference a collected script value held. A scene node sitting
+// in a tree keeps it instead: the tree owns one reference of each child,
+// and that is the creator's.
+inline void ReleaseFromScript(IUnknow* object) { object->Release(); }
+void ReleaseFromScript(INode3D* node);
 
 template <class T>
 class ScriptHeld {
@@ -39,7 +46,7 @@ public:
     ~ScriptHeld() {
         if (m_object == nullptr) return;
         ScriptOwnership::Remove(m_object);
-        m_object->Release();
+        ReleaseFromScript(m_object);
     }
 
     T* get() const { return m_object; }

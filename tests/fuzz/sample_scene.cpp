@@ -3,6 +3,8 @@
 #include "geometry/mesh.h"
 #include "geometry/mesh_shapes.h"
 #include "io/scene_file.h"
+#include "effects/terrain_node.h"
+#include "geometry/terrain.h"
 #include "scene/mesh_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/core.h"
@@ -41,6 +43,24 @@ bool SaveSampleScene(ICore* core, const char* path) {
         mesh->Release();
         const MatriX4 at = TranslationMatrix(1.0f, 0.0f, -2.0f);
         box->SetLocalTM(&at);
+    } else {
+        made = false;
+    }
+    if (auto* ground = dynamic_cast<CTerrainNode*>(NewNode(core, ClassId::TerrainNode, "ground", top))) {
+        // A 2 x 2 vertex field whose heights are written beside the scene,
+        // with texture slots naming files.
+        LTerrain record;
+        record.name = "ground";
+        record.size = 4;
+        record.border = 1;
+        record.heights = {0, 1, 2, 3, 1, 2, 3, 4, 2, 3, 4, 5, 3, 4, 5, 6};
+        auto* terrain = new CTerrain();
+        terrain->Set(&record);
+        ground->SetTerrain(terrain);
+        terrain->Release();
+        ground->SetPatternFile(0, "media/grass.tga");
+        ground->SetBlendMapFile(1, "media/blend.tga");
+        ground->SetColorMapFile("media/colour.tga");
     } else {
         made = false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A small scene with a node of every class the node factory makes (a mesh
-// node with its box mesh, a camera, a reference and a scene node, nested
-// null nodes), saved with the engine's own scene writer: the fixed half of
+// node with its box mesh, a terrain node with its heights and texture file
+// names, a camera, a reference and a scene node, nested null nodes), saved with the engine's own scene writer: the fixed half of
 // the scene targets and the source of their seeds.
 
 namespace Vexa {
@@ -10,7 +10,8 @@ class ICore;
 
 namespace Vexa::Fuzz {
 
-// Writes path, its XML companion and the mesh under "media/" beside it;
+// Writes path, its XML companion, the mesh and the heights under "media/"
+// beside it;
 // false when any of it fails.
 bool SaveSampleScene(ICore* core, const char* path);
 

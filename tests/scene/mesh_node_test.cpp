@@ -25,6 +25,7 @@
 #include "scene/mesh_node.h"
 #include "scene/reference_node.h"
 #include "scene/skin_node.h"
+#include "support/module_scene_test.h"
 #include "support/quiet_core.h"
 #include "support/test_support.h"
 #include "vexa/archive.h"
@@ -51,69 +52,25 @@ CMesh* NewSquare() {
     return mesh;
 }
 
-class MeshNodeTest : public testing::Test {
+class MeshNodeTest : public TestKit::ModuleSceneTest {
 protected:
     void SetUp() override {
-        m_dir = std::make_unique<TestKit::ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::string list;
-        for (const char* module : {"xml", "package", "resources", "device"})
-            list += TestKit::EngineModulePath(module) + "\n";
-        TestKit::WriteFile("modules.win32", list);
-        m_core = std::make_unique<TestKit::QuietCore>();
-        ASSERT_NE((*m_core)->GetResourceManager(), nullptr);
-        ASSERT_NE((*m_core)->Get3Device(), nullptr);
-        ASSERT_TRUE((*m_core)->Get3Device()->IsReady()) << "no OpenGL context";
+        ModuleSceneTest::SetUp();
+        if (HasFatalFailure()) return;
         CMesh* square = NewSquare();
         ASSERT_TRUE(TestKit::SaveToFile(square, "square.mesh"));
         square->Release();
     }
-    void TearDown() override {
-        for (INode3D* node : m_nodes) node->Release();
-        m_core.reset();
-        m_dir.reset();
-    }
 
     CMeshNode* NewNode(const char* name, const char* meshPath = nullptr) {
-        IUnknow* made = nullptr;
-        IUnknow* noData = nullptr;
-        EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::MeshNode, &noData), 0);
-        auto* node = dynamic_cast<CMeshNode*>(made);
-        EXPECT_NE(node, nullptr);
-        node->SetName(name);
-        m_nodes.push_back(node);
-        if (meshPath != nullptr) {
+        auto* node = MakeNode<CMeshNode>(ClassId::MeshNode, name);
+        if (node != nullptr && meshPath != nullptr) {
             node->SetMeshPath(meshPath);
             node->RequestResources();
         }
         return node;
     }
     IResourceManager* Manager() { return (*m_core)->GetResourceManager(); }
-    // A new null node that takes node as its child.
-    INode3D* NewTopWith(CMeshNode* node) {
-        IUnknow* made = nullptr;
-        IUnknow* noData = nullptr;
-        EXPECT_EQ((*m_core)->GetFactoryManager()->Query(&made, ClassId::NullNode, &noData), 0);
-        auto* top = dynamic_cast<INode3D*>(made);
-        m_nodes.push_back(top);
-        node->SetParent(top);
-        m_nodes.remove(node);  // the tree holds it now
-        return top;
-    }
-    // The scene archive of the scene file at path (one reference), or null.
-    IM2Archive* LoadScene(const char* path) {
-        OpenRequest request;
-        request.mode = 2;
-        request.text = path;
-        IUnknow* made = nullptr;
-        if ((*m_core)->GetFactoryManager()->Query(&made, ClassId::M2Archive, &request) != 0) return nullptr;
-        auto* archive = dynamic_cast<IM2Archive*>(made);
-        if (archive == nullptr) made->Release();
-        return archive;
-    }
-
-    std::list<INode3D*> m_nodes;
-    std::unique_ptr<TestKit::ScopedWorkDir> m_dir;
-    std::unique_ptr<TestKit::QuietCore> m_core;
 };
 
 TEST_F(MeshNodeTest, MeshesArriveOnTheFrameAndAreSharedWithTheirStreams) {

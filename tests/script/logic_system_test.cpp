@@ -180,6 +180,31 @@ TEST_F(LogicSystemTest, CreationSwitch) {
     EXPECT_EQ(untouched, nullptr);
 }
 
+// The helper nodes and the ghost box come from the logic system for its
+// core, each a node of its own class; an id whose node class the engine
+// does not build yet is refused without touching out.
+TEST_F(LogicSystemTest, CreationSwitchMakesHelperAndGhostNodes) {
+    for (int classId : {ClassId::AABBHelpNode, ClassId::LineHelpNode, ClassId::AABBGhostNode}) {
+        IUnknow* out = nullptr;
+        ASSERT_EQ(m_logic->Query(&out, classId, nullptr), 0) << classId;
+        auto* node = dynamic_cast<INode3D*>(out);
+        ASSERT_NE(node, nullptr) << classId;
+        EXPECT_EQ(node->ClassID(), classId);
+        EXPECT_EQ(node->GetCore(), m_core);
+        out->Release();
+    }
+    IUnknow* out = nullptr;
+    const int decal = m_logic->Query(&out, ClassId::DecalNode, nullptr);
+    if (decal == 0) {
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(out->ClassID(), ClassId::DecalNode);
+        out->Release();
+    } else {
+        EXPECT_EQ(decal, -1);
+        EXPECT_EQ(out, nullptr);
+    }
+}
+
 TEST_F(LogicSystemTest, ScriptCreationServices) {
     ASSERT_EQ(L.Run("local logic = GetLogicSystem()\n"
                     "local itself = logic:CreateClass(7010)\n"

@@ -10,14 +10,14 @@
 //
 // It prints the resident memory and the heap in use at the start, the
 // middle and the end. With 1,000 frames or more it fails (status 1) when
-// the heap in use grew by 1% or more between the middle and the end. The
-// resident size is printed beside it but not judged: with Mesa's software
-// renderer it rises in a few steps of about 1 MB during the first 15,000
-// frames (shader variants compiled late and the renderer's own buffers,
-// kept by the allocator) and stays flat from then on, while the heap in
-// use does not move. Run in the sanitizer build with a few hundred frames,
-// it is the leak check of a whole session: everything is released and the
-// core shut down before the process ends.
+// the heap in use or the resident size grew by 1% or more between the
+// middle and the end. Releasing a scene hands the heap's free pages back to
+// the system; without that, Mesa's software renderer replacing its 1 MB
+// streaming buffer every 4,700 frames or so left the old one's pages
+// resident, a step of 1 MB each time until the heap settled. Run in the
+// sanitizer build with a few hundred frames, it is the leak check of a
+// whole session: everything is released and the core shut down before the
+// process ends.
 
 #include <malloc.h>
 #include <unistd.h>
@@ -330,10 +330,14 @@ int Run(const Options& options) {
             const Memory end = Measure();
             Print("end", options.frames, end);
             const double heap = Growth(middle.heap, end.heap);
-            std::printf("growth from the middle to the end: %.2f%% heap in use, %.2f%% resident\n", heap,
-                        Growth(middle.resident, end.resident));
+            const double resident = Growth(middle.resident, end.resident);
+            std::printf("growth from the middle to the end: %.2f%% heap in use, %.2f%% resident\n", heap, resident);
             if (options.frames >= 1000 && heap >= 1.0) {
                 std::fprintf(stderr, "vexa_soak: the heap in use grew by %.2f%% (1%% allowed)\n", heap);
+                status = 1;
+            }
+            if (options.frames >= 1000 && resident >= 1.0) {
+                std::fprintf(stderr, "vexa_soak: the resident size grew by %.2f%% (1%% allowed)\n", resident);
                 status = 1;
             }
             core->GetWindow()->SaveScreenshot("last.png");

@@ -24,6 +24,10 @@ public:
     int Query(IUnknow** out, int classId, void* arg) override;
 
     static const Entry* Find(int classId);
+
+    // A node of a class that the logic system makes for scripts (helpers,
+    // ghost boxes, decals) for core, with one reference; null for any other id.
+    static IUnknow* CreateLogicNode(ICore* core, int classId);
 };
 
 }  // namespace Vexa

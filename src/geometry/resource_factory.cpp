@@ -1,4 +1,6 @@
-#include "core/resource_factory.h"
+#include "geometry/resource_factory.h"
+
+#include "core/builtin_factories.h"
 
 #include <vector>
 
@@ -38,6 +40,11 @@ const std::vector<CResourceFactory::Entry>& ResourceClasses() {
 
 // The package the resource factory keeps: plain files by path.
 const PackageRequest kFilePackage{3, "", ""};
+
+IUnknow* MakeResourceFactory(ICore* core) { return new CResourceFactory(core); }
+
+// After the node factory (order 0).
+const BuiltinFactoryRegistration kRegistration(1, &MakeResourceFactory);
 
 }  // namespace
 

@@ -1,4 +1,6 @@
-#include "core/node_factory.h"
+#include "scene/node_factory.h"
+
+#include "core/builtin_factories.h"
 
 #include <vector>
 
@@ -9,15 +11,26 @@
 #include "effects/fog_node.h"
 #include "effects/light_node.h"
 #include "effects/spline_node.h"
+#include "effects/terrain_node.h"
+#include "scene/aabb_ghost_node.h"
+#include "scene/aabb_node.h"
+#include "scene/callback_node.h"
 #include "scene/camera_node.h"
+#include "scene/cube_node.h"
+#include "scene/cylinder_node.h"
 #include "scene/environment_node.h"
+#include "scene/help_nodes.h"
 #include "scene/mesh_node.h"
 #include "scene/null_node.h"
+#include "scene/plane_node.h"
+#include "scene/point_node.h"
 #include "scene/reference_node.h"
 #include "scene/scene_node.h"
+#include "scene/sphere_node.h"
 #include "vexa/class_ids.h"
 #include "vexa/mesh.h"
 #include "vexa/spline.h"
+#include "vexa/terrain.h"
 
 namespace Vexa {
 
@@ -64,26 +77,65 @@ IUnknow* MakeSplineNode(ICore* core, IUnknow* data) {
     return static_cast<INode3D*>(node);
 }
 
+// A point node given a help point carries it (with its own reference).
+IUnknow* MakePointNode(ICore* core, IUnknow* data) {
+    auto* node = new CPointNode(core);
+    if (auto* helpPoint = dynamic_cast<IHelpPoint*>(data)) node->SetHelpPoint(helpPoint);
+    return static_cast<INode3D*>(node);
+}
+
+// A terrain node given a terrain shows it (SetTerrain takes its own
+// reference); data of any other kind is ignored.
+IUnknow* MakeTerrainNode(ICore* core, IUnknow* data) {
+    auto* node = new CTerrainNode(core);
+    if (auto* terrain = dynamic_cast<ITerrain*>(data)) node->SetTerrain(terrain);
+    return static_cast<INode3D*>(node);
+}
+
 // One row per node class made by id.
 const std::vector<CNodeFactory::Entry>& NodeClasses() {
     static const std::vector<CNodeFactory::Entry> table = {
+        {ClassId::AABBNode, &MakeNode<CAABBNode>},
         {ClassId::BoneNode, &MakeNode<CBoneNode>},
         {ClassId::CameraNode, &MakeCameraNode},
+        {ClassId::CylinderNode, &MakeNode<CylinderNode>},
+        {ClassId::CubeNode, &MakeNode<CubeNode>},
         {ClassId::EnvironmentNode, &MakeNode<CEnvironmentNode>},
         {ClassId::LightNode, &MakeLightNode},
         {ClassId::MeshNode, &MakeMeshNode},
         {ClassId::NullNode, &MakeNode<CNullNode3D>},
+        {ClassId::PointNode, &MakePointNode},
+        {ClassId::PlaneNode, &MakeNode<CPlaneNode>},
         {ClassId::SkeletonNode, &MakeNode<CSkeletonNode>},
         {ClassId::SceneNode, &MakeNode<CSceneNode>},
         {ClassId::SplineNode, &MakeSplineNode},
+        {ClassId::SphereNode, &MakeNode<CSphereNode>},
         {ClassId::ReferenceNode, &MakeNode<CReferenceNode>},
         {ClassId::ATBoneNode, &MakeNode<CATBoneNode>},
+        {ClassId::CallbackNode, &MakeNode<CallbackNode>},
         {ClassId::CallbackBoneNode, &MakeNode<CallbackBoneNode>},
         {ClassId::SkeletonNode2, &MakeNode<CSkeletonNode2>},
         {ClassId::FogNode, &MakeFogNode},
+        {ClassId::TerrainNode, &MakeTerrainNode},
     };
     return table;
 }
+
+// One row per node class that the logic system makes for scripts (the
+// factory itself does not answer these ids).
+const std::vector<CNodeFactory::Entry>& LogicNodeClasses() {
+    static const std::vector<CNodeFactory::Entry> table = {
+        {ClassId::AABBHelpNode, &MakeNode<CAABBHelpNode>},
+        {ClassId::LineHelpNode, &MakeNode<CLineHelpNode>},
+        {ClassId::AABBGhostNode, &MakeNode<CAABBGhostNode>},
+    };
+    return table;
+}
+
+IUnknow* MakeNodeFactory(ICore* core) { return new CNodeFactory(core); }
+
+// Nodes first, then resources: the core adds both after the modules.
+const BuiltinFactoryRegistration kRegistration(0, &MakeNodeFactory);
 
 }  // namespace
 
@@ -92,6 +144,12 @@ CNodeFactory::CNodeFactory(ICore* core) : CBuiltinFactory(core, nullptr) {}
 const CNodeFactory::Entry* CNodeFactory::Find(int classId) {
     for (const Entry& entry : NodeClasses())
         if (entry.classId == classId) return &entry;
+    return nullptr;
+}
+
+IUnknow* CNodeFactory::CreateLogicNode(ICore* core, int classId) {
+    for (const Entry& entry : LogicNodeClasses())
+        if (entry.classId == classId) return entry.create(core, nullptr);
     return nullptr;
 }
 
