@@ -11,6 +11,7 @@
 #include "scene/bounds/aabb.h"
 #include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
+#include "scene/strip_tail_node.h"
 #include "vexa/device.h"
 #include "vexa/material.h"
 #include "vexa/mesh.h"
@@ -28,6 +29,10 @@ template class CNodeBase<ISplineNode>;
 namespace {
 
 constexpr int kDynamicDraw = 35048;
+// The clip a strip tail follows.
+constexpr const char* kTrailClip = "dg2]";
+
+bool g_stripTailMade = false;
 
 IMesh* LineMesh(ISpline* spline) { return spline != nullptr ? spline->GetMesh() : nullptr; }
 
@@ -201,9 +206,30 @@ bool CSplineNode::GetAABB(CAABB* out, int flags) {
     return out->Set(&m_boxMin, &m_boxMax, &tm);
 }
 
+bool CSplineNode::StripTailMade() { return g_stripTailMade; }
+
+void CSplineNode::ForgetStripTail() { g_stripTailMade = false; }
+
+void CSplineNode::MakeStripTail() {
+    if (g_stripTailMade || m_core == nullptr) return;
+    // A tail needs a scene node above to hang in (the scene's tree owns it)
+    // and to sweep through: without one, a later cull makes it.
+    INode3D* scene = GetParent();
+    while (scene != nullptr && scene->ClassID() != ClassId::SceneNode) scene = scene->GetParent();
+    if (scene == nullptr) return;
+    g_stripTailMade = true;
+    auto* tail = new CStripTailNode(m_core);
+    // The tree takes the creator's reference; a walk in progress over the
+    // scene's children meets the tail at their end.
+    tail->SetParent(scene);
+    tail->SetSource(this);
+    tail->BuildTrail(this, kTrailClip);
+}
+
 bool CSplineNode::Cull(int stamp) {
     CNodeBase<ISplineNode>::Cull(stamp);
     if (UpdateBoneMatrices()) Skin(1);
+    MakeStripTail();
     if (IsVisible() && !m_streams.empty()) m_queue.Submit(this);
     return true;
 }
