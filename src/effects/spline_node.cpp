@@ -10,7 +10,9 @@
 #include "io/xml_helper.h"
 #include "io/xml_values.h"
 #include "scene/bounds/aabb.h"
+#include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
+#include "scene/strip_tail_node.h"
 #include "vexa/device.h"
 #include "vexa/material.h"
 #include "vexa/mesh.h"
@@ -27,28 +29,23 @@ template class CNodeBase<ISplineNode>;
 
 namespace {
 
-constexpr int kModelView = 5888;
-constexpr int kLineStrip = 3;
-constexpr int kVertexArray = 32884;
 constexpr int kDynamicDraw = 35048;
+// The clip a strip tail follows.
+constexpr const char* kTrailClip = "dg2]";
+
+bool g_stripTailMade = false;
 
 IMesh* LineMesh(ISpline* spline) { return spline != nullptr ? spline->GetMesh() : nullptr; }
 
 }  // namespace
 
-CSplineNode::CSplineNode(ICore* core) : CNodeBase<ISplineNode>(core) {
-    if (IFactoryManager* manager = core != nullptr ? core->GetFactoryManager() : nullptr) {
-        IUnknow* queue = nullptr;
-        if (manager->Query(&queue, ClassId::RenderQueue, nullptr) == 0) m_renderQueue = queue;
-    }
-}
+CSplineNode::CSplineNode(ICore* core) : CNodeBase<ISplineNode>(core), m_queue(core) {}
 
 CSplineNode::~CSplineNode() {
     ReleaseStreams();
     ClearBones();
     SafeRelease(m_skin);
     SafeRelease(m_spline);
-    SafeRelease(m_renderQueue);
 }
 
 int CSplineNode::ClassID() { return ClassId::SplineNode; }
@@ -210,18 +207,38 @@ bool CSplineNode::GetAABB(CAABB* out, int flags) {
     return out->Set(&m_boxMin, &m_boxMax, &tm);
 }
 
+bool CSplineNode::StripTailMade() { return g_stripTailMade; }
+
+void CSplineNode::ForgetStripTail() { g_stripTailMade = false; }
+
+void CSplineNode::MakeStripTail() {
+    if (g_stripTailMade || m_core == nullptr) return;
+    // A tail needs a scene node above to hang in (the scene's tree owns it)
+    // and to sweep through: without one, a later cull makes it.
+    INode3D* scene = GetParent();
+    while (scene != nullptr && scene->ClassID() != ClassId::SceneNode) scene = scene->GetParent();
+    if (scene == nullptr) return;
+    g_stripTailMade = true;
+    auto* tail = new CStripTailNode(m_core);
+    // The tree takes the creator's reference; a walk in progress over the
+    // scene's children meets the tail at their end.
+    tail->SetParent(scene);
+    tail->SetSource(this);
+    tail->BuildTrail(this, kTrailClip);
+}
+
 bool CSplineNode::Cull(int stamp) {
     CNodeBase<ISplineNode>::Cull(stamp);
     if (UpdateBoneMatrices()) Skin(1);
-    if (IsVisible() && !m_streams.empty())
-        if (auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue)) queue->Submit(this);
+    MakeStripTail();
+    if (IsVisible() && !m_streams.empty()) m_queue.Submit(this);
     return true;
 }
 
 bool CSplineNode::Render(int) {
     I3Device* device = GetDevice();
     if (m_streams.empty() || device == nullptr) return false;
-    device->MatrixMode(kModelView);
+    device->MatrixMode(GLCode::ModelView);
     device->PushMatrix();
     const MatriX4 nodeTM = GetNodeTM();
     device->MultMatrix(&nodeTM);
@@ -235,10 +252,10 @@ bool CSplineNode::Render(int) {
     for (IGeometryObject* geometry : m_geometry) {
         IVertexBuffer* positions = geometry != nullptr ? geometry->GetBuffer(Semantic::Positions, 0) : nullptr;
         if (positions == nullptr || positions->GetCount() <= 0) continue;
-        device->SetState(kVertexArray, 1);
+        device->SetState(GLCode::VertexArray, 1);
         device->SetPositionBuffer(positions);
-        device->DrawArrays(kLineStrip, 0, positions->GetCount());
-        device->SetState(kVertexArray, 0);
+        device->DrawArrays(GLCode::LineStrip, 0, positions->GetCount());
+        device->SetState(GLCode::VertexArray, 0);
         if (const auto* first = static_cast<const Vector3*>(positions->Lock())) {
             device->DrawMarker(first, 0.1f, 16, 8);
             positions->Unlock();

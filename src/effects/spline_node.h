@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scene/node_base.h"
+#include "scene/render_queue_slot.h"
 #include "vexa/mesh_node.h"
 #include "vexa/spline_node.h"
 
@@ -41,8 +42,9 @@ public:
     INode3D* Intersect(Vector3*, Vector4*, const Vector3*, const Vector3*, int, INodeFilter*) override {
         return nullptr;
     }
-    // Children first; moves the vertices with the bones; a visible node with
-    // streams goes to its render queue.
+    // Children first; moves the vertices with the bones; the first cull in
+    // the process makes the strip tail; a visible node with streams goes to
+    // its render queue.
     bool Cull(int stamp) override;
     // Every pass: the line strip of each stream under the node matrix, and a
     // marker at the line's first vertex.
@@ -66,6 +68,11 @@ public:
     // first stream's positions.
     virtual bool Skin(int flags);
 
+    // Whether a spline node's cull has made the process's one strip tail;
+    // ForgetStripTail lets the next cull make another (for tests).
+    static bool StripTailMade();
+    static void ForgetStripTail();
+
     ISkin2* GetSkin() const { return m_skin; }
     const std::string& SplineFile() const { return m_splineFile; }
     const std::string& SkinFile() const { return m_skinFile; }
@@ -81,6 +88,10 @@ private:
     void ClearBones();
     void MakeStreams();
     bool SkeletonAbove();
+    // The first cull of a spline node below a scene node (class 217) in the
+    // process makes the strip tail there that sweeps this node's line along
+    // the clip "dg2]".
+    void MakeStripTail();
 
     ISpline* m_spline = nullptr;  // one reference
     ISkin2* m_skin = nullptr;     // one reference
@@ -95,7 +106,7 @@ private:
     std::string m_skeletonName;
     std::string m_splineFile;
     std::string m_skinFile;
-    IUnknow* m_renderQueue = nullptr;  // one reference (class 1002), or null
+    RenderQueueSlot m_queue;
 };
 
 }  // namespace Vexa

@@ -24,6 +24,7 @@ constexpr int FillMode = 6914;
 constexpr int ModelView = 5888;
 
 constexpr int LineLoop = 2;
+constexpr int LineStrip = 3;
 constexpr int Triangles = 4;
 constexpr int Quads = 7;
 constexpr int UnsignedShort = 5123;

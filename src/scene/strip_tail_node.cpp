@@ -16,6 +16,8 @@
 #include "vexa/mesh_node.h"
 #include "vexa/render.h"
 #include "vexa/scene_nodes.h"
+#include "vexa/spline.h"
+#include "vexa/spline_node.h"
 
 namespace Vexa {
 
@@ -25,10 +27,16 @@ constexpr const char* kTextureName = "$texture/knife.tga";
 constexpr const char* kMaterialName = "Strip@Global";
 
 // The points a source sweeps, in its object space: the positions of the
-// line mesh it shows (a mesh node's mesh). Empty for a source without one.
+// line mesh it shows (a spline node's line, or a mesh node's mesh). Empty
+// for a source without one.
 const std::vector<Vector3>* SourcePoints(INode3D* source) {
-    auto* shown = dynamic_cast<IMeshNode*>(source);
-    IMesh* mesh = shown != nullptr ? shown->GetMesh() : nullptr;
+    IMesh* mesh = nullptr;
+    if (auto* line = dynamic_cast<ISplineNode*>(source)) {
+        ISpline* spline = line->GetSpline();
+        mesh = spline != nullptr ? spline->GetMesh() : nullptr;
+    } else if (auto* shown = dynamic_cast<IMeshNode*>(source)) {
+        mesh = shown->GetMesh();
+    }
     return mesh != nullptr ? &mesh->Handle()->positions : nullptr;
 }
 

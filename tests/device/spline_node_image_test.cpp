@@ -14,6 +14,7 @@
 #include "io/scene_file.h"
 #include "platform/directory.h"
 #include "scene/null_node.h"
+#include "scene/strip_tail_node.h"
 #include "vexa/archive.h"
 #include "vexa/class_ids.h"
 #include "vexa/factory_manager.h"
@@ -141,6 +142,44 @@ TEST_F(SplineNodeTest, TinySplinesDrawWhatTheyHave) {
         node->SetParent(nullptr);
         node->Release();
     }
+}
+
+// The process makes one strip tail: the first spline node culled below a
+// scene node makes it there and is its source; later culls leave it alone.
+TEST_F(SplineNodeTest, TheFirstSplineNodeCulledInASceneMakesTheStripTail) {
+    CSplineNode::ForgetStripTail();
+    ISpline* spline = NewSpline(kPath, 4, 0);
+    CSplineNode* loose = NewNode(spline);
+    loose->Cull(1);
+    EXPECT_FALSE(CSplineNode::StripTailMade()) << "no scene node above: nowhere to hang it";
+    loose->Release();
+
+    auto* scene = dynamic_cast<INode3D*>(Make(ClassId::SceneNode, nullptr));
+    ASSERT_NE(scene, nullptr);
+    INode3D* group = new CNullNode3D(m_core);
+    group->SetParent(scene);
+    CSplineNode* first = NewNode(spline);
+    CSplineNode* second = NewNode(spline);
+    spline->Release();
+    first->SetParent(group);
+    second->SetParent(scene);
+    auto tails = [scene] {
+        std::vector<CStripTailNode*> found;
+        for (INode3D* child : *scene->GetChildren())
+            if (auto* tail = dynamic_cast<CStripTailNode*>(child)) found.push_back(tail);
+        return found;
+    };
+    first->Cull(1);
+    EXPECT_TRUE(CSplineNode::StripTailMade());
+    ASSERT_EQ(tails().size(), 1u) << "hung in the nearest scene node";
+    EXPECT_EQ(tails()[0]->GetSource(), first);
+    EXPECT_EQ(tails()[0]->ClassID(), ClassId::NullNode);
+    second->Cull(2);
+    scene->Cull(3);
+    ASSERT_EQ(tails().size(), 1u) << "one per process";
+    EXPECT_EQ(tails()[0]->GetSource(), first) << "the second node never becomes its source";
+    scene->Release();
+    CSplineNode::ForgetStripTail();
 }
 
 // A two-vertex line under a skeleton whose bone "tip" moves the second
