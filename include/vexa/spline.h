@@ -3,9 +3,10 @@
 // a name loads that spline file, no name makes an empty spline). A spline
 // is a curve through (Catmull-Rom) or along (cubic Bezier) its control
 // points, sampled into a line mesh that spline nodes cook and draw: with
-// width 0 one vertex per sample, otherwise a flat ribbon of that width, two
-// vertices per sample (left, right) and two triangles per segment, so that
-// the vertices read in order zigzag along the curve. Operations are declared
+// width 0 one vertex per sample, otherwise a flat ribbon of that width: its
+// left edge along the curve, its right edge back and the first vertex again
+// (read in order, the vertices trace the ribbon's outline), with two
+// triangles per segment. Operations are declared
 // in table order: the main module calls them through the virtual table.
 
 #include "vexa/data_sl.h"

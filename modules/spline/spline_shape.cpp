@@ -88,7 +88,13 @@ LineGeometry BuildLine(const SplineShape& shape) {
     }
     const std::size_t n = samples.size();
     const double half = 0.5 * shape.width;
-    line.positions.reserve(n * 2);
+    // The ribbon's outline in drawing order: the left edge along the curve,
+    // the right edge back, and the first vertex again, so that drawn as a
+    // line strip the ribbon shows as its outline. Left sample i is vertex i,
+    // right sample i is vertex 2n - 1 - i.
+    std::vector<Vector3> left, right;
+    left.reserve(n);
+    right.reserve(n);
     Vector3 lastSide(1.0f, 0.0f, 0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         const Vector3& a = samples[i > 0 ? i - 1 : 0];
@@ -104,13 +110,17 @@ LineGeometry BuildLine(const SplineShape& shape) {
             lastSide = side;
         }
         const Vector3& c = samples[i];
-        line.positions.emplace_back(static_cast<float>(c.x - side.x * half), c.y, static_cast<float>(c.z - side.z * half));
-        line.positions.emplace_back(static_cast<float>(c.x + side.x * half), c.y, static_cast<float>(c.z + side.z * half));
+        left.emplace_back(static_cast<float>(c.x - side.x * half), c.y, static_cast<float>(c.z - side.z * half));
+        right.emplace_back(static_cast<float>(c.x + side.x * half), c.y, static_cast<float>(c.z + side.z * half));
     }
+    line.positions.reserve(2 * n + 1);
+    line.positions = left;
+    line.positions.insert(line.positions.end(), right.rbegin(), right.rend());
+    line.positions.push_back(left.front());
     line.triangles.reserve((n - 1) * 6);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        const auto l0 = static_cast<uint16_t>(2 * i), r0 = static_cast<uint16_t>(2 * i + 1);
-        const auto l1 = static_cast<uint16_t>(2 * i + 2), r1 = static_cast<uint16_t>(2 * i + 3);
+        const auto l0 = static_cast<uint16_t>(i), l1 = static_cast<uint16_t>(i + 1);
+        const auto r0 = static_cast<uint16_t>(2 * n - 1 - i), r1 = static_cast<uint16_t>(2 * n - 2 - i);
         for (uint16_t v : {l0, r0, l1, r0, r1, l1}) line.triangles.push_back(v);
     }
     return line;

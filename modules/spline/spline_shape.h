@@ -15,7 +15,7 @@ struct SplineShape {
     static constexpr int kMaxSegments = 256;
     static constexpr int kMaxPoints = 4096;
     // Every vertex index of the line mesh fits 16 bits: at most 32767
-    // samples, two vertices each for a ribbon.
+    // samples, two vertices each (and one to close the outline) for a ribbon.
     static constexpr int kMaxSamples = 32767;
 
     int kind = 0;  // ISpline::Kind

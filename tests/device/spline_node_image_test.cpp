@@ -3,6 +3,7 @@
 // moves, and a scene with a spline node saved, moved to another folder and
 // loaded back (its line and skin files travel with it).
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -80,7 +81,15 @@ TEST_F(SplineNodeTest, ARibbonPathDrawsAlongItsPoints) {
     node->SetParent(m_core->GetRoot(0));
     Window()->Update();
     const Picture frame = Shot("path.png");
-    for (const Vector3& p : kPath) EXPECT_TRUE(Lit(frame, p)) << p.x << " " << p.z;
+    // The ribbon's outline passes 0.2 to either side of each point.
+    auto outlineNear = [&](const Vector3& p) {
+        for (float dx = -0.2f; dx <= 0.21f; dx += 0.05f)
+            for (float dz = -0.2f; dz <= 0.21f; dz += 0.05f)
+                if (std::fabs(std::hypot(dx, dz) - 0.2f) < 0.04f && Lit(frame, Vector3(p.x + dx, p.y, p.z + dz))) return true;
+        return false;
+    };
+    for (const Vector3& p : kPath) EXPECT_TRUE(outlineNear(p)) << p.x << " " << p.z;
+    EXPECT_FALSE(Lit(frame, kPath[2])) << "the ribbon is drawn as its outline";
     EXPECT_FALSE(Lit(frame, Vector3(0, 0, -3))) << "away from the path";
     EXPECT_FALSE(Lit(frame, Vector3(-3, 0, -1.5f)));
     TestKit::CompareWithReference("path.png", "spline_path.png");

@@ -64,16 +64,19 @@ TEST(SplineShape, SamplesPassWhereEachKindPasses) {
     }
 }
 
-TEST(SplineShape, RibbonZigzagsAlongTheCurveAtItsWidth) {
+TEST(SplineShape, RibbonOutlinesTheCurveAtItsWidth) {
     const SplineShape shape = Shape(0, 6, 0.5f, kFour);
     const LineGeometry line = BuildLine(shape);
     const std::vector<Vector3> samples = shape.Sample();
-    ASSERT_EQ(line.positions.size(), samples.size() * 2);
-    ASSERT_EQ(line.triangles.size(), (samples.size() - 1) * 6);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::size_t n = samples.size();
+    // Left edge forward, right edge back, closed on the first vertex.
+    ASSERT_EQ(line.positions.size(), n * 2 + 1);
+    ASSERT_EQ(line.triangles.size(), (n - 1) * 6);
+    EXPECT_EQ(line.positions.back(), line.positions.front());
+    for (std::size_t i = 0; i < n; ++i) {
         SCOPED_TRACE(i);
-        const Vector3& left = line.positions[2 * i];
-        const Vector3& right = line.positions[2 * i + 1];
+        const Vector3& left = line.positions[i];
+        const Vector3& right = line.positions[2 * n - 1 - i];
         EXPECT_NEAR(Distance(left, right), 0.5f, 0.001f);
         const Vector3 middle((left.x + right.x) / 2, (left.y + right.y) / 2, (left.z + right.z) / 2);
         EXPECT_LT(Distance(middle, samples[i]), 0.001f);

@@ -74,7 +74,7 @@ TEST_F(SplineModuleTest, TheLineMeshFollowsTheShape) {
     EXPECT_EQ(record.positions.size(), 9u);
     EXPECT_TRUE(record.faces.empty());
     EXPECT_TRUE(spline->SetWidth(0.5f));
-    EXPECT_EQ(record.positions.size(), 18u);
+    EXPECT_EQ(record.positions.size(), 19u) << "both edges and the closing vertex";
     EXPECT_EQ(record.faces.size(), 16u);
     EXPECT_EQ(record.subsets[0].count, 16u);
     EXPECT_EQ(spline->GetMesh(), mesh) << "the same mesh object for the spline's life";
@@ -87,7 +87,7 @@ TEST_F(SplineModuleTest, TheLineMeshFollowsTheShape) {
     EXPECT_FALSE(spline->SetWidth(-1));
     EXPECT_FALSE(spline->SetKind(7));
     EXPECT_EQ(spline->GetPointCount(), 3);
-    EXPECT_EQ(record.positions.size(), 18u);
+    EXPECT_EQ(record.positions.size(), 19u);
     Vector3 out;
     EXPECT_TRUE(spline->GetPoint(2, &out));
     EXPECT_EQ(out.z, 2.0f);
