@@ -194,10 +194,14 @@ local stamp = ToIProjectorNode(logic:CreateClass(214))
 stamp:SetName("badge")
 stamp:SetTexture(badge)
 badge:Release()
+-- In the world the patch spans x 2..6 and z -8..-4 at (4, -6) and the
+-- projector looks straight down from y = 1 to y = -3; below the ground its
+-- matrix is that placement taken back through the ground's own.
 local onGround = Mat4()
-onGround._11, onGround._22, onGround._33 = 4, 0, 0
-onGround._32, onGround._23 = 4, -2
-onGround._14, onGround._24, onGround._34 = 4, 1, -6
+onGround._11, onGround._22, onGround._33 = 4 / spacing, -4 / spacing, -4
+onGround._14 = (4 + (middle - 1) * spacing) / spacing
+onGround._24 = (6 + (middle - 1) * spacing) / spacing
+onGround._34 = 1
 stamp:SetLocalTM(onGround)
 stamp:SetParent(ground)
 
