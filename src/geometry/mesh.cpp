@@ -215,14 +215,28 @@ void CMesh::BuildVertexFaces() {
         }
     }
     faceRecords.resize(faces.size());
-    std::vector<uint16_t> shared;
+    // The faces along an edge are those of the shorter of its two corners'
+    // lists that also hold the other corner: a fan around one vertex (a
+    // cylinder's cap, thousands of faces) costs no more per edge than the
+    // edge's other end. The lists were made above, ascending: the faces come
+    // out in the order of either list.
     for (size_t f = 0; f < faces.size(); ++f) {
         for (int e = 0; e < 3; ++e) {
             auto& neighbours = faceRecords[f].neighbours[e];
-            CommonFaces(VertexFaceList(*this, faces[f][e]), VertexFaceList(*this, faces[f][(e + 1) % 3]), &shared);
             neighbours.clear();
-            for (uint16_t other : shared)
-                if (other != f) neighbours.push_back(other);
+            const uint16_t a = faces[f][e], b = faces[f][(e + 1) % 3];
+            const std::vector<uint16_t>& listA = VertexFaceList(*this, a);
+            const std::vector<uint16_t>& listB = VertexFaceList(*this, b);
+            const bool walkA = listA.size() <= listB.size();
+            const std::vector<uint16_t>& walked = walkA ? listA : listB;
+            const uint16_t other = walkA ? b : a;
+            for (uint16_t g : walked) {
+                if (g == f) continue;
+                const MeshFace& face = faces[g];
+                if ((face[0] == other || face[1] == other || face[2] == other) &&
+                    (neighbours.empty() || neighbours.back() != g))
+                    neighbours.push_back(g);
+            }
         }
     }
 }
