@@ -1,10 +1,10 @@
 // The Kestrune.classinfo module: what luabind knows of the classes the engine
 // binds, for tools and tests that walk everything scripts can reach. Lua
-// finds its entry in Kestrune.so by the library's name. Requiring it opens
-// the engine first, so it works on its own, and gives back a table with
-// class_names (every bound class) and class_info (the name, methods and
-// attributes of a class or of an object); the engine's globals stay as the
-// engine binds them.
+// finds its entry in Kestrune.so by the library's name. `require
+// "Kestrune.classinfo"` opens the engine first, so the module works on its
+// own, and returns a table with class_names (every bound class) and
+// class_info (the name, methods and attributes of a class or of an object);
+// the engine's globals stay as the engine binds them.
 
 #include <lua.hpp>
 
