@@ -8,6 +8,7 @@
 #include "scene/bounds/box_tables.h"
 #include "scene/bounds/frustum.h"
 #include "scene/camera.h"
+#include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
 #include "vexa/class_ids.h"
 #include "vexa/device.h"
@@ -24,11 +25,6 @@ template class CNodeBase<IProjectorNode>;
 namespace {
 
 constexpr int kOutlinePass = 4;
-constexpr int kBlend = 3042;
-constexpr int kModelView = 5888;
-constexpr int kWrapS = 10242;
-constexpr int kWrapT = 10243;
-constexpr int kClampToEdge = 33071;
 // The device's load mode of projected pictures: clamped to the edge.
 constexpr int kClampedTexture = 8;
 
@@ -108,8 +104,8 @@ void CProjectorNode::GetProjectionMatrix(MatriX4* out) {
 bool CProjectorNode::SetTexture(ITexture2D* texture) {
     AssignRef(m_texture, texture);
     if (m_texture != nullptr) {
-        m_texture->SetParameter(kWrapS, kClampToEdge);
-        m_texture->SetParameter(kWrapT, kClampToEdge);
+        m_texture->SetParameter(GLCode::WrapS, GLCode::ClampToEdge);
+        m_texture->SetParameter(GLCode::WrapT, GLCode::ClampToEdge);
     }
     return true;
 }
@@ -265,8 +261,8 @@ bool CProjectorNode::Render(int pass) {
         plain->MakeCurrent();
         plain->Release();
     }
-    device->SetState(kBlend, 0);
-    device->MatrixMode(kModelView);
+    device->SetState(GLCode::Blend, 0);
+    device->MatrixMode(GLCode::ModelView);
     device->PushMatrix();
     device->SetColor(1.0f, 1.0f, 0.5f, 1.0f);
     const Vector3* corners = nullptr;

@@ -18,6 +18,7 @@
 #include "platform/path.h"
 #include "scene/bounds/aabb.h"
 #include "scene/bounds/box_geometry.h"
+#include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
 #include "vexa/device.h"
 #include "vexa/render.h"
@@ -33,11 +34,8 @@ template class CNodeBase<ITerrainNode>;
 namespace {
 
 constexpr int kOpaquePass = 1;
-constexpr int kLighting = 2896;
 // Streams of the terrain mesh are refilled when its heights change.
 constexpr int kStreamUsage = 35040;
-// Texture parameters that clamp both wrap directions to the edge.
-constexpr int kWrapS = 10242, kWrapT = 10243, kClampToEdge = 33071;
 // The device's texture load mode of every terrain texture (with mipmaps).
 constexpr int kTextureMode = 4;
 
@@ -223,8 +221,8 @@ ITexture2D* CTerrainNode::OpenTexture(const std::string& name, bool clamp) {
     if (device == nullptr || name.empty()) return nullptr;
     ITexture2D* texture = AdoptAs<ITexture2D>(device->LoadTexture(name.c_str(), kTextureMode));
     if (texture != nullptr && clamp) {
-        texture->SetParameter(kWrapS, kClampToEdge);
-        texture->SetParameter(kWrapT, kClampToEdge);
+        texture->SetParameter(GLCode::WrapS, GLCode::ClampToEdge);
+        texture->SetParameter(GLCode::WrapT, GLCode::ClampToEdge);
     }
     return texture;
 }
@@ -395,9 +393,9 @@ bool CTerrainNode::Render(int pass) {
     // The lights whose lists leave this node out are off for its draw; the
     // renderer lights the terrain when lighting is on.
     const NodeLights lights(m_core, device, Name());
-    device->SetState(kLighting, lights.lit() ? 1 : 0);
+    device->SetState(GLCode::Lighting, lights.lit() ? 1 : 0);
     m_renderer->Render(this, pass);
-    device->SetState(kLighting, 0);
+    device->SetState(GLCode::Lighting, 0);
     return true;
 }
 

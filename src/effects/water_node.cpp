@@ -18,6 +18,7 @@
 #include "io/xml_values.h"
 #include "scene/bounds/aabb.h"
 #include "scene/bounds/frustum.h"
+#include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
 #include "vexa/class_ids.h"
 #include "vexa/device.h"
@@ -41,17 +42,7 @@ namespace {
 constexpr int kWaterPass = 8;
 constexpr int kSurfaceUsage = 35048;
 
-// GL enumerants of the draw.
-constexpr int kDepthTest = 2929;
-constexpr int kLessOrEqual = 515;
-constexpr int kBlend = 3042;
-constexpr int kSourceAlpha = 770;
-constexpr int kOneMinusSourceAlpha = 771;
-constexpr int kModelView = 5888;
 constexpr int kTextureMatrix = 5890;
-constexpr int kVertexArray = 32884;
-constexpr int kNormalArray = 32885;
-constexpr int kTriangles = 4;
 constexpr int kFirstLight = 0x4000;
 
 // Texture units of the water program, in the order it declares its samplers.
@@ -415,13 +406,13 @@ void CWaterNode::DrawSurface(I3Device* device) {
     m_program->SetFloat("fFrensnel", m_fresnel);
     m_program->SetVector("vDirection", &m_direction, 1);
 
-    device->SetState(kDepthTest, 1);
-    device->DepthFunc(kLessOrEqual);
+    device->SetState(GLCode::DepthTest, 1);
+    device->DepthFunc(GLCode::LessOrEqual);
     if (IRuntimeLight* sun = FindLight("Sun")) device->SetLight(kFirstLight, sun->BuildDesc());
 
     if (m_material != nullptr) m_material->MakeCurrent();
-    device->SetState(kBlend, 1);
-    device->BlendFunc(kSourceAlpha, kOneMinusSourceAlpha);
+    device->SetState(GLCode::Blend, 1);
+    device->BlendFunc(GLCode::SrcAlpha, GLCode::OneMinusSrcAlpha);
     device->MatrixMode(kTextureMatrix);
 
     const MatriX4 identity;
@@ -448,7 +439,7 @@ void CWaterNode::DrawSurface(I3Device* device) {
     }
     BindStage(device, kDepthUnit, depth, depthTM);
 
-    device->MatrixMode(kModelView);
+    device->MatrixMode(GLCode::ModelView);
     device->PushMatrix();
     device->MultMatrix(&m_slot->object);
     for (IGeometryObject* geometry : m_geometry) {
@@ -456,12 +447,12 @@ void CWaterNode::DrawSurface(I3Device* device) {
         IVertexBuffer* indices = geometry != nullptr ? geometry->GetBuffer(Semantic::Indices, 0) : nullptr;
         if (positions == nullptr || indices == nullptr) continue;
         IVertexBuffer* normals = geometry->GetBuffer(Semantic::Normals, 0);
-        device->SetState(kNormalArray, normals != nullptr ? 1 : 0);
+        device->SetState(GLCode::NormalArray, normals != nullptr ? 1 : 0);
         if (normals != nullptr) device->SetNormalBuffer(normals);
         device->SetPositionBuffer(positions);
-        device->DrawIndexedBuffer(kTriangles, indices);
+        device->DrawIndexedBuffer(GLCode::Triangles, indices);
     }
-    device->MatrixMode(kModelView);
+    device->MatrixMode(GLCode::ModelView);
     device->PopMatrix();
     device->EndProgram();
 
@@ -476,10 +467,10 @@ void CWaterNode::DrawSurface(I3Device* device) {
             plain->Release();
         }
     }
-    device->MatrixMode(kModelView);
-    device->SetState(kBlend, 0);
-    device->SetState(kNormalArray, 0);
-    device->SetState(kVertexArray, 0);
+    device->MatrixMode(GLCode::ModelView);
+    device->SetState(GLCode::Blend, 0);
+    device->SetState(GLCode::NormalArray, 0);
+    device->SetState(GLCode::VertexArray, 0);
 }
 
 // Persistence -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The graphics-library enumerants the engine's own shapes and helpers hand
-// to the device: states, faces, primitives and blend factors.
+// to the device: states, faces, primitives, blend factors and texture
+// wrapping.
 
 namespace Vexa::GLCode {
 
@@ -22,6 +23,8 @@ constexpr int FrontAndBack = 1032;
 constexpr int LineMode = 6913;
 constexpr int FillMode = 6914;
 constexpr int ModelView = 5888;
+constexpr int DepthTest = 2929;
+constexpr int LessOrEqual = 515;
 
 constexpr int LineLoop = 2;
 constexpr int LineStrip = 3;
@@ -32,5 +35,9 @@ constexpr int UnsignedInt = 5125;
 
 constexpr int SrcAlpha = 770;
 constexpr int OneMinusSrcAlpha = 771;
+
+constexpr int WrapS = 10242;
+constexpr int WrapT = 10243;
+constexpr int ClampToEdge = 33071;
 
 }  // namespace Vexa::GLCode

@@ -21,6 +21,7 @@
 #include "io/xml_values.h"
 #include "platform/path.h"
 #include "scene/bounds/aabb.h"
+#include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
 #include "scene/skin_node.h"
 #include "vexa/device.h"
@@ -40,14 +41,6 @@ namespace {
 
 constexpr int kOpaquePass = 1;
 
-// GL enumerants of the draw.
-constexpr int kCullFace = 2884;
-constexpr int kLighting = 2896;
-constexpr int kVertexArray = 32884;
-constexpr int kNormalArray = 32885;
-constexpr int kTexCoordArray = 32888;
-constexpr int kModelView = 5888;
-constexpr int kTriangles = 4;
 
 }  // namespace
 
@@ -98,10 +91,10 @@ bool CMeshNode::Cull(int stamp) {
 bool CMeshNode::Render(int pass) {
     I3Device* device = GetDevice();
     if (pass != kOpaquePass || device == nullptr || m_streams.empty()) return true;
-    device->MatrixMode(kModelView);
+    device->MatrixMode(GLCode::ModelView);
     device->PushMatrix();
     device->MultMatrix(&m_slot->object);
-    device->SetState(kCullFace, 1);
+    device->SetState(GLCode::CullFaceState, 1);
     const NodeLights lights(m_core, device, Name());
     // The skinning program draws unlit colours: a lit frame skins on the CPU.
     m_drewOnDevice = !lights.lit() && UsesDeviceSkinning();
@@ -121,11 +114,11 @@ bool CMeshNode::Render(int pass) {
     } else {
         DrawStreams(device, nullptr, lights.lit());
     }
-    if (lights.lit()) device->SetState(kLighting, 0);
-    device->SetState(kTexCoordArray, 0);
-    device->SetState(kNormalArray, 0);
-    device->SetState(kVertexArray, 0);
-    device->SetState(kCullFace, 0);
+    if (lights.lit()) device->SetState(GLCode::Lighting, 0);
+    device->SetState(GLCode::TexCoordArray, 0);
+    device->SetState(GLCode::NormalArray, 0);
+    device->SetState(GLCode::VertexArray, 0);
+    device->SetState(GLCode::CullFaceState, 0);
     device->PopMatrix();
     return true;
 }
@@ -155,25 +148,25 @@ void CMeshNode::DrawStreams(I3Device* device, IProgram* program, bool lit) {
         if (positions == nullptr) continue;
         IVertexBuffer* normals = geometry->GetBuffer(Semantic::Normals, 0);
         IVertexBuffer* texCoords = geometry->GetBuffer(Semantic::TexCoords, 0);
-        device->SetState(kVertexArray, 1);
+        device->SetState(GLCode::VertexArray, 1);
         // Faces without normals cannot be lit: they show their colour.
         const bool hasNormals = fromArrays ? !m_skinnedNormals.empty() : normals != nullptr;
-        if (lit) device->SetState(kLighting, hasNormals ? 1 : 0);
+        if (lit) device->SetState(GLCode::Lighting, hasNormals ? 1 : 0);
         if (fromArrays) {
             device->VertexArray(3, 0, m_skinned.data());
-            device->SetState(kNormalArray, m_skinnedNormals.empty() ? 0 : 1);
+            device->SetState(GLCode::NormalArray, m_skinnedNormals.empty() ? 0 : 1);
             if (!m_skinnedNormals.empty()) device->NormalArray(0, m_skinnedNormals.data());
         } else {
             device->SetPositionBuffer(positions);
-            device->SetState(kNormalArray, normals != nullptr ? 1 : 0);
+            device->SetState(GLCode::NormalArray, normals != nullptr ? 1 : 0);
             if (normals != nullptr) device->SetNormalBuffer(normals);
         }
-        device->SetState(kTexCoordArray, texCoords != nullptr ? 1 : 0);
+        device->SetState(GLCode::TexCoordArray, texCoords != nullptr ? 1 : 0);
         if (texCoords != nullptr) device->SetTexCoordBuffer(texCoords);
         if (IVertexBuffer* indices = geometry->GetBuffer(Semantic::Indices, 0))
-            device->DrawIndexedBuffer(kTriangles, indices);
+            device->DrawIndexedBuffer(GLCode::Triangles, indices);
         else
-            device->DrawArrays(kTriangles, 0, positions->GetCount());
+            device->DrawArrays(GLCode::Triangles, 0, positions->GetCount());
     }
 }
 
