@@ -170,7 +170,7 @@ void TreeRefit(benchmark::State& state) {
         for (const auto& [item, box] : moves) tree.Move(item, box);
         recomputed = tree.Refit();
     }
-    state.counters["tree nodes recomputed"] = recomputed;
+    state.counters["bounds recomputed"] = recomputed;
 }
 
 void TreeBuild(benchmark::State& state) {

@@ -1,5 +1,7 @@
 #include "space_node.h"
 
+#include <algorithm>
+
 #include "scene/bounds/aabb.h"
 #include "scene/node_base_impl.h"
 
@@ -90,10 +92,11 @@ int CSpaceNode::Refresh() {
 }
 
 void CSpaceNode::SortBySlot() {
-    // Queries read the nodes in the order the tree keeps their boxes.
+    // Queries read the nodes in the order the tree keeps their boxes; a
+    // leaf reads whole groups, past the last slot too.
     const std::size_t size = m_indexed.size();
-    m_slotNodes.resize(size);
-    m_slotSeen.resize(size);
+    m_slotNodes.assign(size + BoxTree::kLeafSize - 1, nullptr);
+    m_slotSeen.assign(size + BoxTree::kLeafSize - 1, 0);
     for (std::size_t slot = 0; slot < size; ++slot) {
         const auto item = static_cast<std::size_t>(m_tree.ItemOfSlot(static_cast<int>(slot)));
         m_slotNodes[slot] = m_indexed[item];
@@ -105,18 +108,42 @@ int CSpaceNode::Query(NodeList* out, IAABB* volume, int mode) {
     if (out == nullptr || volume == nullptr) return 0;
     if (!m_built) Refresh();
     const std::size_t before = out->size();
+    // The answer is written past the end of out, grown ahead of need and
+    // cut back at the end: one test of room per leaf or subtree.
+    std::size_t count = before;
+    const auto room = [out, &count](std::size_t more) {
+        if (out->size() < count + more) out->resize(std::max(out->size() * 2, count + more + 64));
+        return out->data();
+    };
     INode3D* const* nodes = m_slotNodes.data();
-    if (mode == Mode::All) {
-        m_tree.VisitSlots(
-            WorldBounds(volume), [out, nodes](int32_t slot) { out->push_back(nodes[slot]); },
-            [out, nodes](int32_t begin, int32_t end) { out->insert(out->end(), nodes + begin, nodes + end); });
-    } else {
-        const uint8_t* seen = m_slotSeen.data();
-        m_tree.VisitSlots(WorldBounds(volume), [out, nodes, seen](int32_t slot) {
-            if (seen[slot] != 0) out->push_back(nodes[slot]);
+    const uint8_t* seen = m_slotSeen.data();
+    const unsigned all = mode == Mode::All ? 1u : 0u;
+    m_tree.VisitLeaves(
+        WorldBounds(volume),
+        [&](int32_t begin, unsigned mask) {
+            if (all == 0)
+                for (int32_t i = 0; i < BoxTree::kLeafSize; ++i) mask &= ~(unsigned(seen[begin + i] == 0) << i);
+            INode3D** to = room(BoxTree::kLeafSize);
+#pragma GCC unroll 8
+            for (int32_t i = 0; i < BoxTree::kLeafSize; ++i) {
+                to[count] = nodes[begin + i];
+                count += (mask >> i) & 1u;
+            }
+        },
+        [&](int32_t begin, int32_t end) {
+            INode3D** to = room(static_cast<std::size_t>(end - begin));
+            if (all != 0) {
+                std::copy(nodes + begin, nodes + end, to + count);
+                count += static_cast<std::size_t>(end - begin);
+                return;
+            }
+            for (int32_t slot = begin; slot < end; ++slot) {
+                to[count] = nodes[slot];
+                count += seen[slot];
+            }
         });
-    }
-    return static_cast<int>(out->size() - before);
+    out->resize(count);
+    return static_cast<int>(count - before);
 }
 
 }  // namespace Vexa::Space

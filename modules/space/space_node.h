@@ -27,7 +27,7 @@ public:
     int Query(NodeList* out, IAABB* volume, int mode) override;
     int Refresh() override;
 
-    // For tests and benchmarks: the tree and how many of its nodes the last
+    // For tests and benchmarks: the tree and how many bounds of it the last
     // refresh recomputed (0 when nothing moved).
     const BoxTree& Tree() const { return m_tree; }
     int LastRefitCount() const { return m_lastRefit; }
@@ -47,8 +47,10 @@ private:
     BoxTree m_tree;
     std::vector<INode3D*> m_indexed;  // one reference each, item order
     std::vector<uint8_t> m_seen;      // per item
-    std::vector<INode3D*> m_slotNodes;  // m_indexed in slot order (borrowed)
-    std::vector<uint8_t> m_slotSeen;    // m_seen in slot order
+    // m_indexed (borrowed) and m_seen in slot order, each with
+    // kLeafSize - 1 empty places at the end.
+    std::vector<INode3D*> m_slotNodes;
+    std::vector<uint8_t> m_slotSeen;
     // Scratch of Refresh, kept to spare the allocations every frame.
     std::vector<INode3D*> m_walk;
     std::vector<Box> m_boxes;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -93,8 +94,13 @@ TEST(BoxTree, TouchingAndPointVolumesMeet) {
     gap.min[0] = 1.0001f;
     Box both;
     for (int k = 0; k < 3; ++k) both.min[k] = -1.0f, both.max[k] = 5.0f;
-    const Case cases[] = {{"a face", face, {0}}, {"a corner point", corner, {0}}, {"a gap", gap, {}},
-                          {"everything", both, {0, 1}}, {"the far point", far, {1}}};
+    Box endless;  // unused places in the tree must not answer it
+    for (int k = 0; k < 3; ++k) endless.min[k] = -INFINITY, endless.max[k] = INFINITY;
+    Box beyond = endless;  // the half-space beyond the far point
+    beyond.min[0] = 5.0f;
+    const Case cases[] = {{"a face", face, {0}},           {"a corner point", corner, {0}}, {"a gap", gap, {}},
+                          {"everything", both, {0, 1}},    {"the far point", far, {1}},
+                          {"endless", endless, {0, 1}},    {"a half-space", beyond, {1}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<int32_t> hits;
