@@ -79,6 +79,10 @@ bool IsIntact(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, const 
 
 }  // namespace
 
+bool CanOpen(const zip_stat_t& stat) {
+    return !IsEncrypted(stat) || zip_encryption_method_supported(stat.encryption_method, 0) != 0;
+}
+
 bool ReadMember(zip_t* archive, zip_uint64_t index, std::string* out) {
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -88,6 +92,7 @@ bool ReadMember(zip_t* archive, zip_uint64_t index, std::string* out) {
         const std::string name = stat.name;
         if (name.back() == '/') return false;
     }
+    if (!CanOpen(stat)) return false;
     MemberCloser member{zip_fopen_index(archive, index, 0)};
     if (member.file == nullptr) return false;
     const zip_int64_t expected = static_cast<zip_int64_t>(stat.size);

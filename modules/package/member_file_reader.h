@@ -16,4 +16,10 @@ namespace Vexa::Package {
 // announces a huge member costs little until the bytes are there.
 bool ReadMember(zip_t* archive, zip_uint64_t index, std::string* out);
 
+// Whether libzip can be asked to open the member: false for an encryption
+// it does not know (a directory entry flagged for "strong" encryption, for
+// one). libzip 1.7 leaks the reading layers it built for such a member when
+// it refuses it, so these are refused before libzip is asked.
+bool CanOpen(const zip_stat_t& stat);
+
 }  // namespace Vexa::Package

@@ -26,6 +26,7 @@ bool PasswordOpens(zip_t* archive) {
         const auto index = static_cast<zip_uint64_t>(i);
         if (zip_stat_index(archive, index, 0, &stat) != 0) continue;
         if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) == 0 || stat.encryption_method == ZIP_EM_NONE) continue;
+        if (!CanOpen(stat)) return false;
         zip_file_t* member = zip_fopen_index(archive, index, 0);
         if (member == nullptr) return false;
         zip_fclose(member);

@@ -152,6 +152,38 @@ TEST_F(PackageTest, APackageCutAtAnyLengthIsRefused) {
     }
 }
 
+TEST_F(PackageTest, AMemberOfAnUnknownEncryptionIsRefusedWithoutALeak) {
+    // A directory entry flagged for "strong" encryption with an ordinary
+    // compression method names an encryption no reader here knows. The
+    // first encrypted member decides whether the password opens the
+    // package; a later one is refused alone. Under the sanitizers this
+    // also checks that refusing it leaks nothing.
+    const std::vector<Tools::PackageEntry> members = {{"a.txt", "first member"}, {"b.txt", "second member"}};
+    struct Case {
+        const char* what;
+        int member;  // whose directory entry is changed
+        bool packageOpens;
+    } cases[] = {{"the first member", 0, false}, {"a later member", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePackageFile("whole.zip", members, kPassword);
+        std::string bytes = TestKit::ReadFile("whole.zip");
+        std::size_t entry = bytes.find("PK\x01\x02");
+        for (int skip = 0; skip < c.member; ++skip) entry = bytes.find("PK\x01\x02", entry + 4);
+        ASSERT_NE(entry, std::string::npos);
+        bytes[entry + 8] = static_cast<char>(bytes[entry + 8] | 0x40);  // flags: strong encryption
+        bytes[entry + 10] = 8, bytes[entry + 11] = 0;                     // method: deflate, not AES
+        WriteFresh("strong.zip", bytes);
+        Ref<IPackage> package = Package(PackageKind::Archive, "strong.zip", kPassword);
+        ASSERT_EQ(package != nullptr, c.packageOpens);
+        if (!package) continue;
+        EXPECT_EQ(Ref<IFile>(package->Open("b.txt", 1)), nullptr);
+        Ref<IFile> first(package->Open("a.txt", 1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ReadAll(first.get()), "first member");
+    }
+}
+
 TEST_F(PackageTest, ADamagedByteNeverGivesWrongContent) {
     // Each byte in turn is changed; the package or the member may be refused,
     // but a member that opens holds exactly what was written.
