@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/core.h"
-#include "platform/library.h"
 #include "scene/null_node.h"
 #include "support/headless_core.h"
 #include "support/ratio_reporter.h"
+#include "support/window_frames.h"
 #include "vexa/camera.h"
 #include "vexa/class_ids.h"
 #include "vexa/device.h"
@@ -31,8 +31,6 @@ constexpr int kGrid = 224;          // 224 x 224 quads: 100,352 triangles
 constexpr int kSmallNodes = 10000;
 
 Core* g_core = nullptr;
-using DriverTimeFunction = bool (*)(IUnknow*, double*, long long*);
-DriverTimeFunction g_driverTime = nullptr;
 
 // A node drawn through a render queue: a mesh from two vertex buffers, or a
 // small quad from memory.
@@ -159,15 +157,8 @@ void BM_SmallNodesFrame(benchmark::State& state) {
     LookAtTheUnitSquare();
     INode3D* group = MakeSmallNodes();
     group->SetParent(g_core->GetRoot(0));
-    IWindow* window = g_core->GetWindow();
-    window->Update();
-    double driverBefore = 0.0, driverAfter = 0.0;
-    if (g_driverTime != nullptr) g_driverTime(g_core->Get3Device(), &driverBefore, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) window->Update();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (g_driverTime != nullptr && g_driverTime(g_core->Get3Device(), &driverAfter, nullptr) && wall > 0)
-        g_driverShare = (driverAfter - driverBefore) / wall;
+    const Bench::FrameTimes times = Bench::RunWindowFrames(state, g_core);
+    if (times.driver >= 0 && times.wall > 0) g_driverShare = times.driver / times.wall;
     group->SetParent(nullptr);
     group->Release();
 }
@@ -192,9 +183,6 @@ int main(int argc, char** argv) {
     Bench::HeadlessCore core("device_bench", {"device"});
     g_core = core.get();
     if (g_core == nullptr) return 1;
-    const std::string module = Bench::EngineModule("device");
-    g_driverTime = reinterpret_cast<DriverTimeFunction>(
-        Platform::GetProcAddress(Platform::LoadLibrary(module), "VexaDeviceDriverTime"));
     const int status = Bench::RunWithRatios(argc, argv, [](const Bench::RatioReporter& r) {
         const double memory = Fastest(g_meshFrames[1]), gpu = Fastest(g_meshFrames[2]);
         if (memory > 0 && gpu > 0)

@@ -9,11 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 
 #include "core/core.h"
-#include "platform/library.h"
 #include "scene/cube_node.h"
 #include "scene/cylinder_node.h"
 #include "scene/null_node.h"
@@ -22,6 +20,7 @@
 #include "support/headless_core.h"
 #include "support/null_device.h"
 #include "support/ratio_reporter.h"
+#include "support/window_frames.h"
 #include "vexa/window.h"
 
 namespace Vexa {
@@ -57,8 +56,6 @@ private:
     ICore* m_core;
     Bench::NullDevice* m_device = new Bench::NullDevice();
 };
-using DriverTimeFunction = bool (*)(IUnknow*, double*, long long*);
-DriverTimeFunction g_driverTime = nullptr;
 
 // Ten thousand small shapes on a 100 x 100 grid over the unit square, the
 // four kinds taking turns.
@@ -113,18 +110,11 @@ void BM_PrimitivesFrame(benchmark::State& state) {
     LookAtTheGrid();
     INode3D* group = MakePrimitives(g_core);
     group->SetParent(g_core->GetRoot(0));
-    IWindow* window = g_core->GetWindow();
-    window->Update();
-    double driverBefore = 0.0, driverAfter = 0.0;
-    if (g_driverTime != nullptr) g_driverTime(g_core->Get3Device(), &driverBefore, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) window->Update();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const Bench::FrameTimes times = Bench::RunWindowFrames(state, g_core);
     const double frames = double(state.iterations());
-    if (frames > 0 && (g_frame == 0.0 || wall / frames < g_frame)) {
-        g_frame = wall / frames;
-        if (g_driverTime != nullptr && g_driverTime(g_core->Get3Device(), &driverAfter, nullptr))
-            g_driver = (driverAfter - driverBefore) / frames;
+    if (frames > 0 && (g_frame == 0.0 || times.wall / frames < g_frame)) {
+        g_frame = times.wall / frames;
+        g_driver = times.driver >= 0 ? times.driver / frames : -1.0;
     }
     group->SetParent(nullptr);
     group->Release();
@@ -158,9 +148,6 @@ int main(int argc, char** argv) {
     Bench::HeadlessCore core("primitives_bench", {"package", "device"});
     g_core = core.get();
     if (g_core == nullptr) return 1;
-    const std::string module = Bench::EngineModule("device");
-    g_driverTime = reinterpret_cast<DriverTimeFunction>(
-        Platform::GetProcAddress(Platform::LoadLibrary(module), "VexaDeviceDriverTime"));
     return Bench::RunWithRatios(argc, argv, [](const Bench::RatioReporter& r) {
         const double engine = r.Time("BM_PrimitivesEngineOnly") * 1e-3;  // reported in ms
         if (g_frame > 0 && engine > 0) {
