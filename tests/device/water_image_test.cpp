@@ -1,15 +1,14 @@
 // Water, projected textures and decals drawn by the real device: a lake
 // that reflects a red ball above it and shows the ground below it, a picture
 // projected onto a wall by a projector node, the outlines of projectors'
-// boxes and frustums, and a decal that finds the walls in its box through a
-// spatial index. Each frame is compared with a
+// boxes and frustums, and a decal that finds the walls in its box through
+// the space module's spatial index. Each frame is compared with a
 // kept reference picture as well as at a few telling pixels.
 
 #include <cmath>
 #include <string>
 
 #include "device/device_fixture.h"
-#include "doubles/space_index_node.h"
 #include "effects/decal_node.h"
 #include "effects/projector_node.h"
 #include "effects/water_node.h"
@@ -17,6 +16,7 @@
 #include "geometry/mesh_shapes.h"
 #include "geometry/terrain.h"
 #include "scene/mesh_node.h"
+#include "vexa/factory_manager.h"
 #include "vexa/material.h"
 
 namespace Vexa {
@@ -65,7 +65,8 @@ void WriteWaves(const std::string& path, int waves, bool alongX) {
 
 class WaterImageTest : public TestKit::DeviceTest {
 protected:
-    std::string Modules() const override { return SceneModules(); }
+    // The space module makes the decal's spatial index.
+    std::string Modules() const override { return SceneModules() + TestKit::EngineModulePath("space") + "\n"; }
 
     void SetUp() override {
         DeviceTest::SetUp();
@@ -264,8 +265,11 @@ TEST_F(WaterImageTest, ProjectorsOutlineTheirBoxOrFrustumUnlessDisabled) {
 
 TEST_F(WaterImageTest, ADecalLandsOnEveryMeshItsBoxMeetsAndFollowsThemWhenTheyMove) {
     AimCamera(Vector3(0, 0, 10), Vector3(0, 0, 0));
-    auto* index = new TestKit::SpaceIndexNode(m_core);
-    index->SetParent(m_core->GetRoot(0));
+    IUnknow* made = nullptr;
+    ASSERT_EQ(m_core->GetFactoryManager()->Query(&made, ClassId::SpaceNode, nullptr), 0);
+    auto* index = dynamic_cast<INode3D*>(made);
+    ASSERT_NE(index, nullptr);
+    index->SetParent(m_core->GetRoot(0));  // the tree takes over the reference
     AddBox(index, Vector3(8, 6, 0.2f), "white.xml", Vector3(0, 0, 0));
     CMeshNode* block = AddBox(index, Vector3(1, 1, 1), "white.xml", Vector3(6, 0, 0));
     auto* decal = new CDecalNode(m_core);
