@@ -33,8 +33,9 @@ public:
     // The copy's projectors are copies of these; they follow their own
     // meshes from the copy's first update.
     bool Clone(INode3D** out) override;
-    // The base's update; then the projectors follow the mesh nodes the box
-    // meets now, moved or not.
+    // The base's update; then the projectors follow the mesh nodes the
+    // index answers for the box, whether the decal moved or not (as of the
+    // index's last refresh, which comes after this update).
     bool Update(DC_CONTEXT* dc, unsigned int flags) override;
     bool UpdateTM(DC_CONTEXT* dc) override;
     // Follows the meshes once more before the projectors cull: the index
