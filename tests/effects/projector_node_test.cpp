@@ -346,8 +346,7 @@ TEST_F(ProjectorNodeTest, ADecalFollowsMeshesMovingUnderItThroughTheSpaceIndex) 
     rover->SetVisible(true);
     frame();
     ASSERT_TRUE(covers(rover));
-    rover->AddRef();
-    rover->SetParent(nullptr);
+    rover->SetParent(nullptr);  // the tree's reference comes back to the test
     space->Cull(++stamp);
     EXPECT_FALSE(covers(rover)) << "out of the tree";
     rover->Release();
