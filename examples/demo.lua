@@ -54,19 +54,22 @@ scene:SetParent(core:GetRoot(0))
 -- run out of sight. Its textures are pictures written here: sand, grass and
 -- rock patterns, and a blend map that gives the basin sand, the slopes
 -- grass and the hill tops rock (red, green and blue: patterns 0, 1 and 2).
+-- A pixel function that answers an alpha as well makes a picture with an
+-- alpha channel.
 local function writeTga(path, size, pixel)
   local rows = {}
+  local _, _, _, hasAlpha = pixel(0, 0)
   for y = 0, size - 1 do
     local row = {}
     for x = 0, size - 1 do
-      local r, g, b = pixel(x, y)
-      row[#row + 1] = string.char(b, g, r)
+      local r, g, b, a = pixel(x, y)
+      row[#row + 1] = hasAlpha and string.char(b, g, r, a) or string.char(b, g, r)
     end
     rows[#rows + 1] = table.concat(row)
   end
   local file = assert(io.open(path, "wb"))
   file:write(string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, size % 256, math.floor(size / 256),
-    size % 256, math.floor(size / 256), 24, 0), table.concat(rows))
+    size % 256, math.floor(size / 256), hasAlpha and 32 or 24, hasAlpha and 8 or 0), table.concat(rows))
   file:close()
 end
 local function speckled(r, g, b, amount)
@@ -114,7 +117,12 @@ local lay = Mat4()
 lay._11, lay._22, lay._32, lay._23, lay._33 = spacing, 0, -spacing, 1, 0
 lay._14, lay._34 = -(middle - 1) * spacing, (middle - 1) * spacing
 ground:SetLocalTM(lay)
-ground:SetParent(scene)
+-- The ground hangs below a spatial index (made by the space module): the
+-- decal further down finds the meshes it covers through it.
+local index = ToINode3D(logic:CreateClass(216))
+index:SetName("ground index")
+index:SetParent(scene)
+ground:SetParent(index)
 
 -- Lights and fog are nodes of the scene too: the sun is a point light that
 -- moves with the sun, a dim sky light shines from above, and a thin fog
@@ -188,6 +196,8 @@ lake:SetParent(scene)
 
 -- A badge on the ground, cast by a projector node below the ground mesh
 -- (the ground is its target), looking down its z axis onto a 4 x 4 patch.
+-- Projectors show their volume as a pale yellow outline: here a thin slab
+-- around the ground that frames the badge.
 local device = core:Get3Device()
 local badge = assert(device:LoadTexture("materials/badge.png", 8), "the badge picture")
 local stamp = ToIProjectorNode(logic:CreateClass(214))
@@ -195,23 +205,52 @@ stamp:SetName("badge")
 stamp:SetTexture(badge)
 badge:Release()
 -- In the world the patch spans x 2..6 and z -8..-4 at (4, -6) and the
--- projector looks straight down from y = 1 to y = -3; below the ground its
--- matrix is that placement taken back through the ground's own.
+-- projector looks straight down from y = -0.8 to y = -1.6, across the flat
+-- ground at -1.2; below the ground its matrix is that placement taken back
+-- through the ground's own.
 local onGround = Mat4()
-onGround._11, onGround._22, onGround._33 = 4 / spacing, -4 / spacing, -4
+onGround._11, onGround._22, onGround._33 = 4 / spacing, -4 / spacing, -0.8
 onGround._14 = (4 + (middle - 1) * spacing) / spacing
 onGround._24 = (6 + (middle - 1) * spacing) / spacing
-onGround._34 = 1
+onGround._34 = -0.8
 stamp:SetLocalTM(onGround)
 stamp:SetParent(ground)
 
 -- A decal: it casts its picture onto every mesh node its box meets, found
--- through the spatial index above it; this scene has no index, so it waits
--- for one.
+-- through the spatial index above it (here the ground), keeping one
+-- projector per mesh. Its picture is a landing pad painted on the sand, a
+-- red ring and letter over a pale disc, transparent around them. The decal
+-- projects down its z axis: it sits in a holder turned so that z points
+-- down, on the ground at (-5, -1.2, -4), where SetRadius(2) makes its box
+-- 4 units on a side.
+writeTga("out/media/pad.tga", 128, function(x, y)
+  local u, v = (x + 0.5) / 64 - 1, (y + 0.5) / 64 - 1 -- -1..1 across the picture
+  local d = math.sqrt(u * u + v * v)
+  local function edge(t) return math.max(0, math.min(1, t * 40)) end -- a soft edge, 1/40 wide
+  local ring = edge(0.92 - d) * edge(d - 0.74)
+  local letter = edge(0.45 - math.abs(v)) * (edge(0.4 - math.abs(u)) * edge(math.abs(u) - 0.24) +
+    edge(0.08 - math.abs(v)) * edge(0.24 - math.abs(u)))
+  local paint = math.max(ring, letter)
+  local disc = edge(0.92 - d) * 0.45
+  local alpha = math.max(paint, disc)
+  if alpha <= 0 then return 0, 0, 0, 0 end
+  local w = paint / alpha -- red over white where painted
+  return 190 * w + 245 * (1 - w), 30 * w + 240 * (1 - w), 35 * w + 225 * (1 - w), 255 * alpha
+end)
+local holder = ToINode3D(logic:CreateClass(211))
+holder:SetName("pad")
+local facingDown = Mat4()
+facingDown._22, facingDown._23, facingDown._32, facingDown._33 = 0, -1, 1, 0 -- z down, y towards +z
+facingDown._14, facingDown._24, facingDown._34 = -5, -1.2, -4
+holder:SetLocalTM(facingDown)
+holder:SetParent(index)
 local decal = ToDecalNode(logic:CreateClass(233))
 decal:SetName("decal")
+local padPicture = assert(device:LoadTexture("out/media/pad.tga", 8), "the pad picture")
+decal:SetTexture(padPicture)
+padPicture:Release()
 decal:SetRadius(2)
-decal:SetParent(scene)
+decal:SetParent(holder)
 
 -- The camera keeps the up vector it is given: hand it one square to the view.
 local camera = core:GetCamera(0)

@@ -18,6 +18,17 @@ namespace {
 
 const Vector3 kUnitMin(0.0f, 0.0f, 0.0f), kUnitMax(1.0f, 1.0f, 1.0f);
 
+// Whether node lies below space now and is shown: the index answers as of
+// its last refresh, and a mesh taken out of the subtree or hidden since then
+// is not to receive the picture.
+bool ShownBelow(INode3D* node, INode3D* space) {
+    for (INode3D* at = node; at != nullptr; at = at->GetParent()) {
+        if (at == space) return true;
+        if (!at->IsVisible()) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 CDecalNode::CDecalNode(ICore* core) : CUnitBoxNode<IProjectorNode>(core) {
@@ -96,6 +107,9 @@ void CDecalNode::SetProjectorCount(unsigned int count) {
         projector->SetFov(m_fov);
         projector->SetAspect(m_aspect);
         projector->SetTexture(m_texture);
+        // Part of the decal: picking finds the decal, and no outline of
+        // its own.
+        projector->SetDisabled(true);
         m_projectors.push_back(projector);
     }
     while (m_projectors.size() > count) {
@@ -127,11 +141,11 @@ void CDecalNode::FollowMeshes() {
     CFastAABB box(&kUnitMin, &kUnitMax, &m_slot->object);
     m_found.clear();
     space->Query(&m_found, &box, ISpaceNode::Mode::All);
-    // Only mesh nodes take projectors, and never the decal's own.
+    // Only shown mesh nodes take projectors, and never the decal's own.
     unsigned int count = 0;
     for (std::size_t i = 0; i < m_found.size() && count < kMaxFound; ++i) {
         auto* mesh = dynamic_cast<IMeshNode*>(m_found[i]);
-        if (mesh != nullptr) m_found[count++] = mesh;
+        if (mesh != nullptr && ShownBelow(mesh, space)) m_found[count++] = mesh;
     }
     SetProjectorCount(count);
     for (unsigned int i = 0; i < count; ++i) m_projectors[i]->SetTarget(dynamic_cast<IMeshNode*>(m_found[i]));
@@ -152,6 +166,13 @@ bool CDecalNode::Update(DC_CONTEXT* dc, unsigned int flags) {
     return true;
 }
 
+bool CDecalNode::Cull(int stamp) {
+    // The index refreshes after the nodes below it have updated, the decal
+    // among them: only now does it know where the meshes moved this frame.
+    FollowMeshes();
+    return CNodeBase<IProjectorNode>::Cull(stamp);
+}
+
 void CDecalNode::AdoptProjectors() {
     for (INode3D* child : m_children) {
         auto* projector = dynamic_cast<CProjectorNode*>(child);
@@ -160,6 +181,7 @@ void CDecalNode::AdoptProjectors() {
         for (CProjectorNode* known : m_projectors) listed = listed || known == projector;
         if (listed) continue;
         projector->AddRef();
+        projector->SetDisabled(true);
         m_projectors.push_back(projector);
         if (m_texture == nullptr && projector->Texture() != nullptr) AssignRef(m_texture, projector->Texture());
     }

@@ -4,6 +4,9 @@
 // index above it (ISpaceNode) whenever it updates, and keeps one child
 // projector node per mesh node found (one reference in its list besides
 // the tree's); the projector operations are handed on to its projectors.
+// Its projectors are parts of it: disabled, so that picking finds the decal
+// and they draw no outlines of their own. Meshes hidden, or taken out of the
+// index's subtree since its last refresh, are not covered.
 // Holds one reference to its texture and render queue.
 
 #include <vector>
@@ -30,10 +33,14 @@ public:
     // The copy's projectors are copies of these; they follow their own
     // meshes from the copy's first update.
     bool Clone(INode3D** out) override;
-    // The base's update; then the projectors follow the mesh nodes the box
-    // meets now, moved or not.
+    // The base's update; then the projectors follow the mesh nodes the
+    // index answers for the box, whether the decal moved or not (as of the
+    // index's last refresh, which comes after this update).
     bool Update(DC_CONTEXT* dc, unsigned int flags) override;
     bool UpdateTM(DC_CONTEXT* dc) override;
+    // Follows the meshes once more before the projectors cull: the index
+    // has seen this frame's moves by then.
+    bool Cull(int stamp) override;
 
     // IProjectorNode: setters go to every projector and are kept for those
     // made later; getters answer the first projector's value, or the kept

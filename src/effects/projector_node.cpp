@@ -223,8 +223,12 @@ bool CProjectorNode::Cull(int stamp) {
     CNodeBase<IProjectorNode>::Cull(stamp);
     auto* queue = dynamic_cast<IRenderQueue*>(m_renderQueue);
     I3Device* device = GetDevice();
-    if (!IsVisible() || m_target == nullptr || m_texture == nullptr || queue == nullptr || device == nullptr)
-        return true;
+    if (!IsVisible() || queue == nullptr) return true;
+    // The outline is drawn like the shapes' and helpers': the node goes to
+    // its queue and draws in the frame's pass 4. A disabled projector casts
+    // its picture without showing its volume.
+    if (!m_disabled) queue->Submit(this);
+    if (m_target == nullptr || m_texture == nullptr || device == nullptr) return true;
     // The target's mesh may have arrived, or changed, since it was set.
     if (!ProjectorsMatchTarget()) SetTarget(m_target);
     if (!m_unconditional) {

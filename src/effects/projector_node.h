@@ -33,8 +33,9 @@ public:
     // Flag 1: the unit box (never while disabled); flag 2 the children.
     INode3D* Intersect(Vector3* outPos, Vector4* outHit, const Vector3* from, const Vector3* to, int flags,
                        INodeFilter* filter) override;
-    // Children first; with a target and a texture, each geometry projector
-    // gets this frame's matrices and goes to the render queue.
+    // Children first; unless disabled, the node goes to its render queue
+    // for its outline; with a target and a texture, each geometry projector
+    // gets this frame's matrices and goes to the queue as well.
     bool Cull(int stamp) override;
     // Pass 4: the outline of the projector's volume; false when disabled or
     // invisible.

@@ -1,14 +1,14 @@
 // Water, projected textures and decals drawn by the real device: a lake
 // that reflects a red ball above it and shows the ground below it, a picture
-// projected onto a wall by a projector node, and a decal that finds the
-// walls in its box through a spatial index. Each frame is compared with a
+// projected onto a wall by a projector node, the outlines of projectors'
+// boxes and frustums, and a decal that finds the walls in its box through
+// the space module's spatial index. Each frame is compared with a
 // kept reference picture as well as at a few telling pixels.
 
 #include <cmath>
 #include <string>
 
 #include "device/device_fixture.h"
-#include "doubles/space_index_node.h"
 #include "effects/decal_node.h"
 #include "effects/projector_node.h"
 #include "effects/water_node.h"
@@ -16,6 +16,7 @@
 #include "geometry/mesh_shapes.h"
 #include "geometry/terrain.h"
 #include "scene/mesh_node.h"
+#include "vexa/factory_manager.h"
 #include "vexa/material.h"
 
 namespace Vexa {
@@ -64,7 +65,8 @@ void WriteWaves(const std::string& path, int waves, bool alongX) {
 
 class WaterImageTest : public TestKit::DeviceTest {
 protected:
-    std::string Modules() const override { return SceneModules(); }
+    // The space module makes the decal's spatial index.
+    std::string Modules() const override { return SceneModules() + TestKit::EngineModulePath("space") + "\n"; }
 
     void SetUp() override {
         DeviceTest::SetUp();
@@ -205,10 +207,69 @@ TEST_F(WaterImageTest, AProjectorCastsItsPictureOntoTheMeshItHangsBelow) {
     TestKit::CompareWithReference("projected.png", "projected_quarters.png");
 }
 
+// The outline pass: a projector shows its volume in pale yellow whether or
+// not it has a target and a picture, the box of mode 0 or the frustum of
+// mode 1; a disabled one shows nothing.
+TEST_F(WaterImageTest, ProjectorsOutlineTheirBoxOrFrustumUnlessDisabled) {
+    AimCamera(Vector3(0, 2, 12), Vector3(0, 0, 0));
+    struct Outline {
+        const char* what;
+        int mode;
+        bool disabled;
+        MatriX4 place;
+        Vector3 onEdge;  // a point on one of the drawn edges
+    };
+    // Box: x -5..-2, y -1..1, z -1..1. Frustum: eye (3, 0, 2) looking down
+    // -z, near plane at z = 1 (half size tan 22.5 degrees), far plane at
+    // z = -1 (three times that). Disabled box: x -1..1, y 1.5..2.5.
+    const float nearHalf = std::tan(22.5f * kPi / 180.0f), farHalf = 3 * nearHalf;
+    const Outline outlines[] = {
+        {"box", 0, false, MatriX4(Vector4(3, 0, 0, 0), Vector4(0, 2, 0, 0), Vector4(0, 0, 2, 0), Vector4(-5, -1, -1, 1)),
+         Vector3(-3.5f, 1, 1)},
+        {"frustum", 1, false,
+         MatriX4(Vector4(2, 0, 0, 0), Vector4(0, 2, 0, 0), Vector4(0, 0, 2, 0), Vector4(2, -1, -1, 1)),
+         Vector3(3, farHalf, -1)},
+        {"frustum near plane", 1, false,
+         MatriX4(Vector4(2, 0, 0, 0), Vector4(0, 2, 0, 0), Vector4(0, 0, 2, 0), Vector4(2, -1, -1, 1)),
+         Vector3(3 + nearHalf, 0, 1)},
+        {"disabled box", 0, true,
+         MatriX4(Vector4(2, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 1, 0), Vector4(-1, 1.5f, 0, 1)),
+         Vector3(0, 2.5f, 1)},
+    };
+    for (const Outline& outline : outlines) {
+        auto* projector = new CProjectorNode(m_core);
+        projector->SetMode(outline.mode);
+        projector->SetDisabled(outline.disabled);
+        projector->SetLocalTM(&outline.place);
+        projector->SetParent(m_core->GetRoot(0));
+    }
+    const Picture frame = DrawScene("outlines.png");
+    for (const Outline& outline : outlines) {
+        int x = 0, y = 0;
+        Project(outline.onEdge, &x, &y);
+        bool yellow = false, dark = true;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                ASSERT_TRUE(x + dx >= 0 && y + dy >= 0 && x + dx < frame.width && y + dy < frame.height) << outline.what;
+                const unsigned char* p = frame.At(x + dx, y + dy);
+                yellow = yellow || (p[0] > 200 && p[1] > 200 && p[2] > 90 && p[2] < 170);
+                dark = dark && p[0] + p[1] + p[2] < 60;
+            }
+        if (outline.disabled)
+            EXPECT_TRUE(dark) << outline.what << ": no outline";
+        else
+            EXPECT_TRUE(yellow) << outline.what << ": the pale yellow outline";
+    }
+    TestKit::CompareWithReference("outlines.png", "projector_outlines.png");
+}
+
 TEST_F(WaterImageTest, ADecalLandsOnEveryMeshItsBoxMeetsAndFollowsThemWhenTheyMove) {
     AimCamera(Vector3(0, 0, 10), Vector3(0, 0, 0));
-    auto* index = new TestKit::SpaceIndexNode(m_core);
-    index->SetParent(m_core->GetRoot(0));
+    IUnknow* made = nullptr;
+    ASSERT_EQ(m_core->GetFactoryManager()->Query(&made, ClassId::SpaceNode, nullptr), 0);
+    auto* index = dynamic_cast<INode3D*>(made);
+    ASSERT_NE(index, nullptr);
+    index->SetParent(m_core->GetRoot(0));  // the tree takes over the reference
     AddBox(index, Vector3(8, 6, 0.2f), "white.xml", Vector3(0, 0, 0));
     CMeshNode* block = AddBox(index, Vector3(1, 1, 1), "white.xml", Vector3(6, 0, 0));
     auto* decal = new CDecalNode(m_core);

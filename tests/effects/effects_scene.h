@@ -1,6 +1,7 @@
 #pragma once
 // A core in a scratch folder with the modules a scene of files needs (XML
-// documents, packages, resources and the real device), for the tests of the
+// documents, packages, resources and the real device) and the spatial
+// index, for the tests of the
 // water, projector and decal nodes: nodes made through the factory, scenes
 // saved and loaded, flat surfaces and white materials at hand.
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         m_dir = std::make_unique<ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
         std::string list;
-        for (const char* module : {"xml", "package", "resources", "device"}) list += EngineModulePath(module) + "\n";
+        for (const char* module : {"xml", "package", "resources", "device", "space"}) list += EngineModulePath(module) + "\n";
         WriteFile("modules.win32", list);
         m_core = std::make_unique<QuietCore>();
         ASSERT_NE((*m_core)->GetResourceManager(), nullptr);

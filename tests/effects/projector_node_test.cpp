@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 #include "doubles/space_index_node.h"
 #include "effects/decal_node.h"
@@ -291,6 +293,68 @@ TEST_F(ProjectorNodeTest, ADecalTakesTheMeshesOfTheNearestIndexAboveIt) {
     outer->Update(nullptr, 0);
     EXPECT_EQ(decal->GetProjectorCount(), 1u);
     outer->Release();
+}
+
+// The real index answers as of its last refresh, which comes after the
+// nodes below it have updated: the decal follows what moved by the time the
+// frame culls, and leaves out what was hidden or taken away since.
+TEST_F(ProjectorNodeTest, ADecalFollowsMeshesMovingUnderItThroughTheSpaceIndex) {
+    auto* space = Make<ISpaceNode>(ClassId::SpaceNode);
+    ASSERT_NE(space, nullptr) << "the space module makes class 216";
+    auto* decal = new CDecalNode(Core());
+    decal->SetRadius(2);
+    decal->SetParent(space);
+    CMeshNode* ground = NewBox(Vector3(10, 0.2f, 10), Vector3(0, -0.1f, 0));
+    CMeshNode* rover = NewBox(Vector3(1, 1, 1), Vector3(9, 0.5f, 0));
+    for (CMeshNode* mesh : {ground, rover}) {
+        mesh->SetParent(space);
+        Forget(mesh);
+    }
+    int stamp = 0;
+    auto frame = [&] {
+        space->Update(nullptr, 0);
+        space->Cull(++stamp);
+    };
+    auto targets = [&] {
+        std::vector<IMeshNode*> out;
+        for (unsigned int i = 0; i < decal->GetProjectorCount(); ++i) out.push_back(decal->Projector(i)->Target());
+        return out;
+    };
+    auto covers = [&](IMeshNode* mesh) {
+        const std::vector<IMeshNode*> now = targets();
+        return std::find(now.begin(), now.end(), mesh) != now.end();
+    };
+    frame();
+    EXPECT_EQ(targets(), std::vector<IMeshNode*>{ground});
+
+    const MatriX4 under = TranslationMatrix(1, 0.5f, 0), away = TranslationMatrix(-9, 0.5f, 0);
+    rover->SetLocalTM(&under);
+    frame();
+    EXPECT_TRUE(covers(rover)) << "the frame that moved it in";
+    EXPECT_EQ(decal->GetProjectorCount(), 2u);
+    rover->SetLocalTM(&away);
+    frame();
+    EXPECT_EQ(targets(), std::vector<IMeshNode*>{ground}) << "the frame that moved it out";
+
+    // Hidden, or taken out of the tree after the index's refresh: not covered.
+    rover->SetLocalTM(&under);
+    frame();
+    ASSERT_TRUE(covers(rover));
+    rover->SetVisible(false);
+    space->Cull(++stamp);
+    EXPECT_FALSE(covers(rover)) << "hidden";
+    rover->SetVisible(true);
+    frame();
+    ASSERT_TRUE(covers(rover));
+    rover->SetParent(nullptr);  // the tree's reference comes back to the test
+    space->Cull(++stamp);
+    EXPECT_FALSE(covers(rover)) << "out of the tree";
+    rover->Release();
+
+    // The decal's projectors are parts of it: they cast its picture but
+    // are neither picked nor outlined.
+    ASSERT_EQ(decal->GetProjectorCount(), 1u);
+    EXPECT_TRUE(decal->Projector(0)->IsDisabled());
 }
 
 TEST_F(ProjectorNodeTest, ProjectorsAndDecalsComeBackFromASavedScene) {
