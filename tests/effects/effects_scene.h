@@ -1,41 +1,26 @@
 #pragma once
-// A core in a scratch folder with the modules a scene of files needs (XML
-// documents, packages, resources and the real device) and the spatial
-// index, for the tests of the
-// water, projector and decal nodes: nodes made through the factory, scenes
-// saved and loaded, flat surfaces and white materials at hand.
-
-#include <gtest/gtest.h>
+// A core with the modules a scene of files needs and the spatial index
+// (module_core_test.h), for the tests of the water, projector and decal
+// nodes: nodes made through the factory, scenes saved and loaded, flat
+// surfaces and white materials at hand.
 
 #include <list>
-#include <memory>
-#include <string>
 
-#include "support/scene_archive.h"
 #include "geometry/terrain.h"
 #include "io/scene_file.h"
-#include "support/quiet_core.h"
-#include "support/test_support.h"
-#include "vexa/archive.h"
+#include "support/module_core_test.h"
 #include "vexa/class_ids.h"
-#include "vexa/device.h"
 #include "vexa/factory_manager.h"
-#include "vexa/requests.h"
-#include "vexa/resource_manager.h"
 
 namespace Vexa::TestKit {
 
-class EffectsSceneTest : public testing::Test {
+class EffectsSceneTest : public ModuleCoreTest {
 protected:
+    EffectsSceneTest() : ModuleCoreTest({"xml", "package", "resources", "device", "space"}) {}
+
     void SetUp() override {
-        m_dir = std::make_unique<ScopedWorkDir>(testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::string list;
-        for (const char* module : {"xml", "package", "resources", "device", "space"}) list += EngineModulePath(module) + "\n";
-        WriteFile("modules.win32", list);
-        m_core = std::make_unique<QuietCore>();
-        ASSERT_NE((*m_core)->GetResourceManager(), nullptr);
-        ASSERT_NE(Device(), nullptr);
-        ASSERT_TRUE(Device()->IsReady()) << "no OpenGL context";
+        ModuleCoreTest::SetUp();
+        if (HasFatalFailure()) return;
         WriteFile("white.xml",
                   "<M2><Property ID=\"Name\" Value=\"white\"/>"
                   "<Property ID=\"Diffuse\" Value=\"1.00;1.00;1.00;1.00\"/></M2>");
@@ -43,13 +28,8 @@ protected:
     void TearDown() override {
         for (IUnknow* object : m_held) object->Release();
         m_held.clear();
-        m_core.reset();
-        m_dir.reset();
+        ModuleCoreTest::TearDown();
     }
-
-    ICore* Core() const { return m_core->get(); }
-    I3Device* Device() const { return (*m_core)->Get3Device(); }
-    IResourceManager* Manager() const { return (*m_core)->GetResourceManager(); }
 
     // A new object of the class (one reference, released at the end of the
     // test), cast to T; null when the factory makes none of that type.
@@ -57,7 +37,7 @@ protected:
     T* Make(int classId) {
         IUnknow* made = nullptr;
         IUnknow* noData = nullptr;
-        if ((*m_core)->GetFactoryManager()->Query(&made, classId, &noData) != 0 || made == nullptr) return nullptr;
+        if (Core()->GetFactoryManager()->Query(&made, classId, &noData) != 0 || made == nullptr) return nullptr;
         m_held.push_back(made);
         return dynamic_cast<T*>(made);
     }
@@ -77,12 +57,7 @@ protected:
         return surface;
     }
 
-    // The scene archive of the scene file at path (one reference), or null.
-    IM2Archive* LoadScene(const char* path) { return TestKit::OpenSceneArchive(Core(), path); }
-
     std::list<IUnknow*> m_held;
-    std::unique_ptr<ScopedWorkDir> m_dir;
-    std::unique_ptr<QuietCore> m_core;
 };
 
 }  // namespace Vexa::TestKit
