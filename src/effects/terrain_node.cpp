@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "core/frustum_hooks.h"
 #include "effects/node_lights.h"
@@ -21,6 +22,7 @@
 #include "scene/gl_codes.h"
 #include "scene/node_base_impl.h"
 #include "vexa/device.h"
+#include "vexa/math/constants.h"
 #include "vexa/render.h"
 #include "vexa/requests.h"
 #include "vexa/resource_manager.h"
@@ -58,6 +60,26 @@ const std::string kNoName;
 Vector3 Direction(const Vector3& v, const MatriX4& m) {
     const Vector4 moved = Vector4(v.x, v.y, v.z, 0.0f) * m;
     return Vector3(moved.x, moved.y, moved.z);
+}
+
+// The box of the frame whose inverse matrix is given that holds the world
+// box [min, max] grown by the tolerance of the engine's volume tests (EPS
+// and the rounding of large coordinates).
+void LocalBounds(const MatriX4& inverse, Vector3 min, Vector3 max, Vector3* localMin, Vector3* localMax) {
+    const float reach = std::max({std::fabs(min.x), std::fabs(min.y), std::fabs(min.z), std::fabs(max.x),
+                                  std::fabs(max.y), std::fabs(max.z)});
+    const float grow = 2.0f * EPS + 1e-5f * reach;
+    min = min - Vector3(grow, grow, grow);
+    max = max + Vector3(grow, grow, grow);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 world((corner & 1) != 0 ? max.x : min.x, (corner & 2) != 0 ? max.y : min.y,
+                            (corner & 4) != 0 ? max.z : min.z);
+        const Vector3 local = TransformCoord(world, inverse);
+        if (corner == 0) *localMin = *localMax = local;
+        localMin->x = std::min(localMin->x, local.x), localMax->x = std::max(localMax->x, local.x);
+        localMin->y = std::min(localMin->y, local.y), localMax->y = std::max(localMax->y, local.y);
+        localMin->z = std::min(localMin->z, local.z), localMax->z = std::max(localMax->z, local.z);
+    }
 }
 
 }  // namespace
@@ -480,15 +502,25 @@ int CTerrainNode::CollectVisible(NodeList* out, IAABB* volume, int flags, INodeF
         volume->IntersectAABB(m_worldBox)) {
         const LMesh& record = *mesh->Handle();
         const MatriX4& tm = m_slot->object;
-        for (const MeshFace& face : record.faces) {
+        const auto meets = [&](int index) {
+            const MeshFace& face = record.faces[size_t(index)];
             const Vector3 a = TransformCoord(record.positions[face[0]], tm);
             const Vector3 b = TransformCoord(record.positions[face[1]], tm);
             const Vector3 c = TransformCoord(record.positions[face[2]], tm);
-            if (volume->IntersectTriangle(&a, &b, &c, 0)) {
-                out->push_back(this);
-                break;
-            }
+            return volume->IntersectTriangle(&a, &b, &c, 0);
+        };
+        if (m_picker.Empty()) m_picker.Build(record, GridSide(mesh));
+        MatriX4 inverse;
+        bool found = false;
+        if (!m_picker.Empty() && Inverse(&inverse, tm)) {
+            // Only cells inside the volume's box can hold a face it meets.
+            Vector3 low, high;
+            LocalBounds(inverse, volume->GetMinAfterTM(), volume->GetMaxAfterTM(), &low, &high);
+            found = m_picker.VisitFaces(low, high, meets);
+        } else {
+            for (int index = 0; index < int(record.faces.size()) && !found; ++index) found = meets(index);
         }
+        if (found) out->push_back(this);
     }
     if ((flags & 2) != 0)
         for (INode3D* child : m_children) child->CollectVisible(out, volume, 3, filter);
@@ -515,14 +547,44 @@ bool CTerrainNode::SweepTriangle(float* distance, Vector3* contact, const Vector
     const Bounds::DVec3 moving[3] = {Bounds::DVec3(la), Bounds::DVec3(lb), Bounds::DVec3(lc)};
     const Bounds::DVec3 along(direction);
     Bounds::SweepContact best{double(FLT_MAX), Bounds::DVec3()};
+    int bestFace = -1;
     const LMesh& record = *mesh->Handle();
-    for (const MeshFace& face : record.faces) {
+    // The nearest contact; of equal ones the lowest face's, whatever order
+    // the faces come in.
+    const auto sweep = [&](int index) {
+        const MeshFace& face = record.faces[size_t(index)];
         const Bounds::DVec3 fixed[3] = {Bounds::DVec3(record.positions[face[0]]),
                                         Bounds::DVec3(record.positions[face[1]]),
                                         Bounds::DVec3(record.positions[face[2]])};
-        Bounds::SweepContact candidate{best.distance, Bounds::DVec3()};
+        Bounds::SweepContact candidate{double(FLT_MAX), Bounds::DVec3()};
         Bounds::SweepTriangleAgainst(moving, fixed, along, &candidate);
-        if (candidate.distance >= 0.0 && candidate.distance < best.distance) best = candidate;
+        if (candidate.distance >= 0.0 && candidate.distance < double(FLT_MAX) &&
+            (candidate.distance < best.distance || (candidate.distance == best.distance && index < bestFace))) {
+            best = candidate;
+            bestFace = index;
+        }
+        return false;
+    };
+    if (m_picker.Empty()) m_picker.Build(record, GridSide(mesh));
+    if (!m_picker.Empty()) {
+        // Only cells the triangle passes over on its way can be touched: the
+        // triangle's box, open towards the motion on every axis it moves
+        // along, grown by the contact tests' tolerance.
+        Vector3 low(std::min({la.x, lb.x, lc.x}), std::min({la.y, lb.y, lc.y}), std::min({la.z, lb.z, lc.z}));
+        Vector3 high(std::max({la.x, lb.x, lc.x}), std::max({la.y, lb.y, lc.y}), std::max({la.z, lb.z, lc.z}));
+        const float grow = 2.0f * EPS * (1.0f + std::max({high.x - low.x, high.y - low.y, high.z - low.z}));
+        low = low - Vector3(grow, grow, grow);
+        high = high + Vector3(grow, grow, grow);
+        const float open = std::numeric_limits<float>::infinity();
+        if (direction.x > 0.0f) high.x = open;
+        if (direction.x < 0.0f) low.x = -open;
+        if (direction.y > 0.0f) high.y = open;
+        if (direction.y < 0.0f) low.y = -open;
+        if (direction.z > 0.0f) high.z = open;
+        if (direction.z < 0.0f) low.z = -open;
+        m_picker.VisitFaces(low, high, sweep);
+    } else {
+        for (int index = 0; index < int(record.faces.size()); ++index) sweep(index);
     }
     if (best.distance >= double(FLT_MAX)) return false;
     *distance = float(best.distance);

@@ -103,6 +103,19 @@ void TerrainPicker::Build(const LMesh& mesh, int side) {
     m_side = side;
 }
 
+bool TerrainPicker::BlockMeets(int level, int bx, int by, const Vector3& min, const Vector3& max) const {
+    const int span = 1 << level, cells = m_side - 1;
+    const int x0 = bx * span, y0 = by * span;
+    const int x1 = std::min(x0 + span, cells), y1 = std::min(y0 + span, cells);
+    const Level& at = m_levels[size_t(level)];
+    const Range& range = at.bounds[size_t(by) * size_t(at.blocks) + size_t(bx)];
+    const double height = double(range.high) - double(range.low);
+    const double zSlack = kSideSlack * (1.0 + height) +
+                          1e-5 * std::max(std::fabs(double(range.low)), std::fabs(double(range.high)));
+    return x0 - kSideSlack <= max.x && min.x <= x1 + kSideSlack && y0 - kSideSlack <= max.y &&
+           min.y <= y1 + kSideSlack && double(range.low) - zSlack <= max.z && min.z <= double(range.high) + zSlack;
+}
+
 int TerrainPicker::Pick(const LMesh& mesh, Vector3* hit, Vector3* uvt, const Vector3& from,
                         const Vector3& to) const {
     if (Empty() || mesh.positions.size() != size_t(m_side) * size_t(m_side)) return -1;

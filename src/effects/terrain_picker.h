@@ -31,6 +31,13 @@ public:
     // is the one given to Build, positions unchanged since.
     int Pick(const LMesh& mesh, Vector3* hit, Vector3* uvt, const Vector3& from, const Vector3& to) const;
 
+    // Calls visit(face) for both faces of every cell whose bounds (grown a
+    // little, as for picks) meet the box [min, max] of the grid's frame,
+    // block by block rather than in face order, until visit answers true;
+    // true when it did. Every face that meets the box is visited.
+    template <class Visit>
+    bool VisitFaces(const Vector3& min, const Vector3& max, Visit&& visit) const;
+
     // The height of the mesh surface over (x, y) of the grid's frame, from
     // the face that covers the point; false outside the grid.
     static bool HeightAt(const LMesh& mesh, int side, float x, float y, float* height);
@@ -45,8 +52,39 @@ private:
         std::vector<Range> bounds;
     };
 
+    // Whether block (bx, by) of level, grown a little, meets [min, max].
+    bool BlockMeets(int level, int bx, int by, const Vector3& min, const Vector3& max) const;
+
     int m_side = 0;  // vertices per side; cells per side is one less
     std::vector<Level> m_levels;
 };
+
+template <class Visit>
+bool TerrainPicker::VisitFaces(const Vector3& min, const Vector3& max, Visit&& visit) const {
+    if (Empty()) return false;
+    struct Item {
+        int level, bx, by;
+    };
+    // Each level pushes at most four blocks before the walk goes deeper.
+    Item stack[4 * 32];
+    int top = 0;
+    stack[top++] = {int(m_levels.size()) - 1, 0, 0};
+    while (top > 0) {
+        const Item item = stack[--top];
+        if (!BlockMeets(item.level, item.bx, item.by, min, max)) continue;
+        if (item.level == 0) {
+            const int first = 2 * (item.by * (m_side - 1) + item.bx);
+            if (visit(first) || visit(first + 1)) return true;
+            continue;
+        }
+        const int level = item.level - 1, blocks = m_levels[std::size_t(level)].blocks;
+        for (int j = 1; j >= 0; --j)
+            for (int i = 1; i >= 0; --i) {
+                const int bx = item.bx * 2 + i, by = item.by * 2 + j;
+                if (bx < blocks && by < blocks) stack[top++] = {level, bx, by};
+            }
+    }
+    return false;
+}
 
 }  // namespace Vexa

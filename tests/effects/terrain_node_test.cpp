@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "io/file.h"
 #include "io/scene_file.h"
 #include "scene/bounds/aabb.h"
+#include "scene/bounds/box_geometry.h"
 #include "support/module_scene_test.h"
 #include "support/test_support.h"
 #include "vexa/archive.h"
@@ -232,6 +234,9 @@ TEST_F(TerrainNodeTest, VolumesCollectTheNodeOnlyWhereTheyMeetItsFaces) {
         {"around the ridge", {3.5f, 2, 4}, {4.5f, 3, 5}, true},
         {"inside the box, above the low field", {0.5f, 2, 4}, {1.5f, 3, 5}, false},
         {"below the surface", {0.5f, 2, -2}, {1.5f, 3, -1}, false},
+        // The faces' test counts a face a hair outside as met; so must the
+        // narrowing to the cells under the volume.
+        {"a hair above the low field", {0.5f, 2, 0.0005f}, {1.5f, 3, 1}, true},
     };
     for (const Case& c : cases) {
         const MatriX4 identity;
@@ -240,6 +245,119 @@ TEST_F(TerrainNodeTest, VolumesCollectTheNodeOnlyWhereTheyMeetItsFaces) {
         node->CollectVisible(&list, &volume, 1, nullptr);
         EXPECT_EQ(!list.empty(), c.collected) << c.what;
     }
+}
+
+// What a test of every face gives, as the node answered before its pick
+// pyramid narrowed the faces: whether a volume meets any face in the world,
+// and the nearest contact of a swept triangle in the node's frame (of equal
+// ones, the lowest face's).
+bool AnyFaceMeets(CTerrainNode* node, IAABB* volume) {
+    const LMesh& mesh = *node->GetMesh()->Handle();
+    const MatriX4 tm = node->GetObjectTM();
+    for (const MeshFace& face : mesh.faces) {
+        const Vector3 a = TransformCoord(mesh.positions[face[0]], tm), b = TransformCoord(mesh.positions[face[1]], tm),
+                      c = TransformCoord(mesh.positions[face[2]], tm);
+        if (volume->IntersectTriangle(&a, &b, &c, 0)) return true;
+    }
+    return false;
+}
+
+bool SweepEveryFace(CTerrainNode* node, const Vector3 (&corners)[3], const Vector3& motion, float* distance,
+                    Vector3* contact) {
+    const LMesh& mesh = *node->GetMesh()->Handle();
+    MatriX4 inverse;
+    if (!Inverse(&inverse, node->GetObjectTM())) return false;
+    Bounds::DVec3 moving[3];
+    for (int i = 0; i < 3; ++i) moving[i] = Bounds::DVec3(TransformCoord(corners[i], inverse));
+    const Vector4 turned = Vector4(motion.x, motion.y, motion.z, 0.0f) * inverse;
+    Vector3 direction(turned.x, turned.y, turned.z);
+    Vec3Normalize(&direction, &direction);
+    Bounds::SweepContact best{double(FLT_MAX), Bounds::DVec3()};
+    for (const MeshFace& face : mesh.faces) {
+        const Bounds::DVec3 fixed[3] = {Bounds::DVec3(mesh.positions[face[0]]), Bounds::DVec3(mesh.positions[face[1]]),
+                                        Bounds::DVec3(mesh.positions[face[2]])};
+        Bounds::SweepContact candidate{best.distance, Bounds::DVec3()};
+        Bounds::SweepTriangleAgainst(moving, fixed, Bounds::DVec3(direction), &candidate);
+        if (candidate.distance >= 0.0 && candidate.distance < best.distance) best = candidate;
+    }
+    if (best.distance >= double(FLT_MAX)) return false;
+    *distance = float(best.distance);
+    *contact = best.point.ToFloat();
+    return true;
+}
+
+TEST_F(TerrainNodeTest, VolumesAndSweepsOverALargeTerrainAgreeWithEveryFace) {
+    // A bumpy field, turned, scaled and moved: the node narrows the faces
+    // to those under the volume or the triangle's path and must find what
+    // every face gives, also for grazing volumes and sweeps at any slant.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    CTerrain* terrain = NewTerrain("bumps", 67, [](int r, int c) {
+        return 3.0f * std::sin(r * 0.35f) + 2.0f * std::cos(c * 0.27f) + ((r * 13 + c * 7) % 5) * 0.3f;
+    });
+    CTerrainNode* node = NewNode("ground", terrain);
+    terrain->Release();
+    MatriX4 place = ScalingMatrix(0.5f, 0.5f, 2.0f);
+    const float turn = 0.6f;
+    MatriX4 rotation;
+    rotation._11 = rotation._22 = std::cos(turn);
+    rotation._12 = std::sin(turn), rotation._21 = -std::sin(turn);
+    place = TranslationMatrix(40, -7, 3) * rotation * place;
+    node->SetLocalTM(&place);
+    node->Update(nullptr, 0);
+    const MatriX4 tm = node->GetObjectTM();
+    // A point over the field (or just beside it), in the world, lifted
+    // above the surface by rise in the node's frame.
+    auto over = [&](float rise) {
+        const float x = unit(random) * 70.0f - 2.0f, y = unit(random) * 70.0f - 2.0f;
+        float height = 0.0f;
+        node->GetHeight(x, y, &height);
+        return TransformCoord(Vector3(x, y, height + rise), tm);
+    };
+    // Values found by other walks over the same faces may differ in the
+    // last bits of float rounding.
+    auto same = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * (1.0f + std::fabs(b)); };
+
+    int met = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Vector3 centre = over(unit(random) * 4.0f - 2.0f);
+        const float size = i % 3 == 0 ? unit(random) * 0.3f : unit(random) * 6.0f;
+        const Vector3 half(size, size * unit(random) + 0.01f, size * unit(random) + 0.01f);
+        const Vector3 low = Vector3() - half, high = half;
+        MatriX4 orient;
+        const float angle = unit(random) * 3.0f;
+        orient._11 = orient._33 = std::cos(angle);
+        orient._13 = std::sin(angle), orient._31 = -std::sin(angle);
+        orient = TranslationMatrix(centre.x, centre.y, centre.z) * orient;
+        CAABB volume(&low, &high, &orient);
+        NodeList list;
+        node->CollectVisible(&list, &volume, 1, nullptr);
+        const bool expected = AnyFaceMeets(node, &volume);
+        met += expected ? 1 : 0;
+        ASSERT_EQ(!list.empty(), expected) << "volume " << i;
+    }
+    EXPECT_GT(met, 40) << "volumes meet the surface often enough to compare";
+
+    int touched = 0;
+    const Vector3 motions[] = {{0, 0, -1}, {0.3f, -0.2f, -1}, {1, 0.5f, -0.1f}, {-1, 0, 0}, {0, 0, 1}};
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 start = over(2.0f + unit(random) * 6.0f);
+        const float size = 0.05f + unit(random) * 2.0f;
+        const Vector3 corners[3] = {start, start + Vector3(size, 0, 0), start + Vector3(0, size, size * 0.5f)};
+        const Vector3& motion = motions[i % 5];
+        float distance = 0, expectedDistance = 0;
+        Vector3 contact, expectedContact;
+        const bool expected = SweepEveryFace(node, corners, motion, &expectedDistance, &expectedContact);
+        touched += expected ? 1 : 0;
+        ASSERT_EQ(node->SweepTriangle(&distance, &contact, &corners[0], &corners[1], &corners[2], &motion), expected)
+            << "sweep " << i;
+        if (!expected) continue;
+        EXPECT_TRUE(same(distance, expectedDistance)) << "sweep " << i << ": " << distance << " " << expectedDistance;
+        EXPECT_TRUE(same(contact.x, expectedContact.x) && same(contact.y, expectedContact.y) &&
+                    same(contact.z, expectedContact.z))
+            << "sweep " << i;
+    }
+    EXPECT_GT(touched, 40) << "sweeps reach the surface often enough to compare";
 }
 
 TEST_F(TerrainNodeTest, ASavedSceneKeepsHeightsAndTexturesBesideItAndLoadsFromAnotherFolder) {
