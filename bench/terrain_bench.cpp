@@ -3,8 +3,10 @@
 // plain loop that writes the same positions and faces; a 16 x 16 block edit
 // with its normals against a plain loop over the same samples; and ray
 // picks through the terrain node's pyramid of block bounds against the
-// test of every face (target: at least 20x as many picks per second). Each
-// ratio is printed against its baseline of the same run.
+// test of every face (target: at least 20x as many picks per second); and
+// small volumes asking whether they meet the surface, through the same
+// pyramid against every face in turn. Each ratio is printed against its
+// baseline of the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "effects/terrain_picker.h"
 #include "geometry/mesh.h"
 #include "geometry/terrain.h"
+#include "scene/bounds/aabb.h"
 #include "support/ratio_reporter.h"
 
 namespace {
@@ -27,6 +30,7 @@ constexpr int kSize = 258, kInner = kSize - 2, kBlock = 16;
 LTerrain g_record;
 CTerrain* g_terrain = nullptr;
 std::vector<Vector3> g_from, g_to;  // the segments picked, over and through the field
+std::vector<Vector3> g_low, g_high;  // 2 x 2 x 2 volumes near the surface, meeting it or not
 
 void MakeInput() {
     g_record.name = "field";
@@ -44,6 +48,20 @@ void MakeInput() {
         g_from.push_back(from);
         g_to.push_back(Vector3(from.x + slant(random), from.y + slant(random), -30.0f));
     }
+    std::uniform_real_distribution<float> rise(-2.0f, 2.0f);
+    for (int i = 0; i < 256; ++i) {
+        const int r = int(across(random)), c = int(across(random));
+        const float z = g_record.heights[size_t((r + 1) * kSize + c + 1)] + rise(random);
+        g_low.push_back(Vector3(float(c) - 1.0f, float(r) - 1.0f, z - 1.0f));
+        g_high.push_back(Vector3(float(c) + 1.0f, float(r) + 1.0f, z + 1.0f));
+    }
+}
+
+// Whether the volume meets face index of mesh, as the terrain node asks.
+bool Meets(const LMesh& mesh, CAABB* volume, int index) {
+    const MeshFace& face = mesh.faces[size_t(index)];
+    Vector3 a = mesh.positions[face[0]], b = mesh.positions[face[1]], c = mesh.positions[face[2]];
+    return volume->IntersectTriangle(&a, &b, &c, 0);
 }
 
 // The positions and faces of the build, written with nothing else.
@@ -121,6 +139,33 @@ void PickPyramid(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void VolumeEveryFace(benchmark::State& state) {
+    const LMesh& mesh = *g_terrain->GetMesh()->Handle();
+    const MatriX4 identity;
+    size_t i = 0;
+    for (auto _ : state) {
+        CAABB volume(&g_low[i], &g_high[i], &identity);
+        bool met = false;
+        for (int face = 0; face < int(mesh.faces.size()) && !met; ++face) met = Meets(mesh, &volume, face);
+        benchmark::DoNotOptimize(met);
+        i = (i + 1) % g_low.size();
+    }
+}
+
+void VolumePyramid(benchmark::State& state) {
+    const LMesh& mesh = *g_terrain->GetMesh()->Handle();
+    TerrainPicker picker;
+    picker.Build(mesh, kInner);
+    const MatriX4 identity;
+    size_t i = 0;
+    for (auto _ : state) {
+        CAABB volume(&g_low[i], &g_high[i], &identity);
+        benchmark::DoNotOptimize(
+            picker.VisitFaces(g_low[i], g_high[i], [&](int face) { return Meets(mesh, &volume, face); }));
+        i = (i + 1) % g_low.size();
+    }
+}
+
 // Building the pyramid, which a node does once after every change of heights.
 void BuildPyramid(benchmark::State& state) {
     const LMesh& mesh = *g_terrain->GetMesh()->Handle();
@@ -138,6 +183,8 @@ BENCHMARK(EditBlock)->Unit(benchmark::kMicrosecond)->Apply(&Vexa::Bench::RepeatF
 BENCHMARK(PickEveryFace)->Unit(benchmark::kMicrosecond)->Apply(&Vexa::Bench::RepeatForFastest);
 BENCHMARK(PickPyramid)->Unit(benchmark::kMicrosecond)->Apply(&Vexa::Bench::RepeatForFastest);
 BENCHMARK(BuildPyramid)->Unit(benchmark::kMicrosecond)->Apply(&Vexa::Bench::RepeatForFastest);
+BENCHMARK(VolumeEveryFace)->Unit(benchmark::kMicrosecond)->Apply(&Vexa::Bench::RepeatForFastest);
+BENCHMARK(VolumePyramid)->Unit(benchmark::kMicrosecond)->Apply(&Vexa::Bench::RepeatForFastest);
 
 }  // namespace
 
@@ -148,6 +195,7 @@ int main(int argc, char** argv) {
         r.PrintRatio("EditBlock", "PlainBlockLoop", " (the edit also moves the vertices and renews 18 x 18 normals)");
         r.PrintRatio("PickEveryFace", "PickPyramid", " (picks per second of the pyramid over every face: target at least 20x)");
         r.PrintRatio("BuildPyramid", "PickPyramid", " (picks one pyramid build costs)");
+        r.PrintRatio("VolumeEveryFace", "VolumePyramid", " (volume queries per second through the pyramid over every face)");
     });
     g_terrain->Release();
     return status;
