@@ -129,7 +129,8 @@ private:
     static LeafBlock EmptyBlock();
     // Makes node the parent of [begin, end) split in up to four parts.
     void Fill(int32_t node, int32_t begin, int32_t end);
-    // Orders [begin, end) about its median centre; returns the middle.
+    // Orders [begin, end) about its median centre, the middle rounded to
+    // whole leaves; returns the middle.
     int32_t Split(int32_t begin, int32_t end);
     void SetSlotBox(int32_t slot, const Box& box);
     Box LaneBox(Lane lane) const;
