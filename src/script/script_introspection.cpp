@@ -1,10 +1,10 @@
-// The Kestrune.classinfo module: what luabind knows of the classes the engine
-// binds, for tools and tests that walk everything scripts can reach. Lua
-// finds its entry in Kestrune.so by the library's name. `require
-// "Kestrune.classinfo"` opens the engine first, so the module works on its
-// own, and returns a table with class_names (every bound class) and
-// class_info (the name, methods and attributes of a class or of an object);
-// the engine's globals stay as the engine binds them.
+// Kestrune.classinfo: luabind's class queries as a module of their own, for
+// tools and tests that walk every class a script can reach. The entry lives
+// in Kestrune.so, where Lua looks for it by the library's name, and opens
+// the engine first, so `require "Kestrune.classinfo"` works alone. It
+// returns a table with class_names (every bound class) and class_info (the
+// name, methods and attributes of a class or an object), and leaves the
+// engine's own globals untouched.
 
 #include <lua.hpp>
 
