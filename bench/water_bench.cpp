@@ -57,11 +57,7 @@ INode3D* MakeScene() {
 
 CWaterNode* MakeLake() {
     auto* water = new CWaterNode(g_core);
-    LTerrain record;
-    record.name = "lake";
-    record.size = 66;
-    record.border = 1;
-    record.heights.assign(66 * 66, 0.0f);
+    const LTerrain record = LTerrain::Flat("lake", 66, 1, 0.0f);
     auto* surface = new CTerrain();
     surface->Set(&record);
     IMaterial* material = g_core->Get3Device()->LoadMaterial("white.xml");

@@ -27,6 +27,16 @@ public:
     std::vector<unsigned char> extra;  // carried along by Set; never saved
     int32_t size = 0;                  // N: samples per row and per column
     int32_t border = 0;                // B: samples on each side that make no vertex
+
+    // A level field of size x size samples at height.
+    static LTerrain Flat(const char* name, int32_t size, int32_t border, float height) {
+        LTerrain record;
+        record.name = name != nullptr ? name : "";
+        record.size = size;
+        record.border = border;
+        record.heights.assign(size > 0 ? size_t(size) * size_t(size) : 0, height);
+        return record;
+    }
 };
 
 class VEXA_INTERFACE ITerrain : public IDataSL {

@@ -31,11 +31,7 @@ constexpr int kMaxScriptSize = 2048;
 bool MakeFlat(ITerrain& terrain, const char* name, int size, int border, float height) {
     const int64_t inner = int64_t(size) - 2 * int64_t(border);
     if (border < 1 || inner < 1 || inner > CTerrain::kMaxInnerSize || size > kMaxScriptSize) return false;
-    LTerrain record;
-    record.name = name != nullptr ? name : "";
-    record.size = size;
-    record.border = border;
-    record.heights.assign(size_t(size) * size_t(size), height);
+    const LTerrain record = LTerrain::Flat(name, size, border, height);
     terrain.Set(&record);
     return terrain.GetMesh() != nullptr;
 }

@@ -109,11 +109,7 @@ protected:
     // turned so that its z axis points up (+y) and centred on the origin.
     CWaterNode* AddLake(bool reflecting) {
         auto* water = new CWaterNode(m_core);
-        LTerrain record;
-        record.name = "lake";
-        record.size = 18;
-        record.border = 1;
-        record.heights.assign(18 * 18, 0.0f);
+        const LTerrain record = LTerrain::Flat("lake", 18, 1, 0.0f);
         auto* surface = new CTerrain();
         surface->Set(&record);
         IMaterial* material = Device()->LoadMaterial("water.xml");

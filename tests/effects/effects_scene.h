@@ -47,11 +47,7 @@ protected:
     // A flat surface of size x size samples around a border of one, named
     // name, at height (one reference).
     static CTerrain* FlatSurface(const char* name, int size, float height = 0.0f) {
-        LTerrain record;
-        record.name = name;
-        record.size = size;
-        record.border = 1;
-        record.heights.assign(size_t(size) * size_t(size), height);
+        const LTerrain record = LTerrain::Flat(name, size, 1, height);
         auto* surface = new CTerrain();
         surface->Set(&record);
         return surface;
